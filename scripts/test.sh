@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test (unit and end-to-end) under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+. scripts/common.sh
+arch=$(test_arch)
+preset=test-$arch
+echo "test build: $arch"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+# The release build is what ships; build it too so a size or link regression fails here.
+cmake --preset release >/dev/null
+cmake --build --preset release
+export VORREL_WINE_HOME=$PWD/build/$preset/wine
+ensure_prefix "$arch" "$VORREL_WINE_HOME/prefix-$arch"
+start_xvfb
+ctest --preset "$preset" -j "$(nproc)"
