@@ -26,27 +26,30 @@ using EventHandler = HandlerResult (*)(const uint32_t* arguments, uint32_t count
 
 namespace handler_detail {
 template <typename T> uint32_t ToWord(T v) { return static_cast<uint32_t>(v); }
-template <typename R, typename... A, R (*F)(A...), uint32_t... I>
-HandlerResult Call(const uint32_t* args, uint32_t count, std::integer_sequence<uint32_t, I...>) {
-  auto arg = [&](uint32_t i) { return i < count ? args[i] : 0u; };
-  if constexpr (sizeof...(A) == 0) (void)arg;
-  if constexpr (std::is_void_v<R>) {
-    F(static_cast<A>(arg(I))...);
-    return {};
-  } else {
-    return {true, ToWord(F(static_cast<A>(arg(I))...))};
+template <auto F, typename Signature> struct Invoker;
+template <auto F, typename R, typename... A> struct Invoker<F, R (*)(A...)> {
+  template <uint32_t... I>
+  static HandlerResult Call(const uint32_t* args, uint32_t count, std::integer_sequence<uint32_t, I...>) {
+    auto arg = [&](uint32_t i) { return i < count ? args[i] : 0u; };
+    (void)arg;
+    if constexpr (std::is_void_v<R>) {
+      F(static_cast<A>(arg(I))...);
+      return {};
+    } else {
+      return {true, ToWord(F(static_cast<A>(arg(I))...))};
+    }
   }
-}
-template <auto F> struct Adapter;
-template <typename R, typename... A, R (*F)(A...)> struct Adapter<F> {
   static HandlerResult Invoke(const uint32_t* args, uint32_t count) {
-    return Call<R, A..., F>(args, count, std::make_integer_sequence<uint32_t, sizeof...(A)>{});
+    return Call(args, count, std::make_integer_sequence<uint32_t, sizeof...(A)>{});
   }
 };
 }  // namespace handler_detail
 
-// Wraps a typed routine (void OnX(), void OnY(int32_t), bool OnZ(int32_t) ...) as an EventHandler.
-template <auto F> constexpr EventHandler MakeHandler() { return &handler_detail::Adapter<F>::Invoke; }
+// Wraps a typed routine (void OnX(), void OnY(int32_t), bool OnZ(int32_t) ...) as an EventHandler;
+// missing arguments arrive as 0.
+template <auto F> constexpr EventHandler MakeHandler() {
+  return &handler_detail::Invoker<F, decltype(F)>::Invoke;
+}
 
 // The program's handler table. A form description names a handler by its index here.
 struct HandlerTable {

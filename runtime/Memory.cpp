@@ -1,4 +1,16 @@
 #include "runtime/Memory.h"
-#include <cstdlib>
-void* AllocateOrDie(size_t n){ void* p = std::malloc(n); if(!p) std::abort(); return p; }
-void FreeMemory(void* p){ std::free(p); }
+
+#include <windows.h>
+
+#include "runtime/Fatal.h"
+
+// Texts live on the process heap, which exists before any code of the run time runs.
+void* AllocateOrDie(size_t size) {
+  void* block = HeapAlloc(GetProcessHeap(), 0, size != 0 ? size : 1);
+  if (block == nullptr) FatalError(kOutOfMemoryMessage);
+  return block;
+}
+
+void FreeMemory(void* block) {
+  if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
+}

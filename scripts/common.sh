@@ -35,6 +35,12 @@ ensure_prefix() { # arch dir
     local winearch=win64; [ "$arch" = i686 ] && winearch=win32
     WINEPREFIX=$dir WINEARCH=$winearch WINEDEBUG=-all "$(wine_loader "$arch")" wineboot -i >/dev/null 2>&1
     WINEPREFIX=$dir /usr/lib/wine/wineserver -w
+    # Wine links the user's shell folders (Desktop, Documents ...) to $HOME; these prefixes
+    # are private, so make them real folders and keep shortcuts out of the home folder.
+    local link
+    for link in "$dir"/drive_c/users/*/*; do
+      if [ -L "$link" ]; then rm "$link" && mkdir "$link"; fi
+    done
     touch "$dir/.ready"
   ) 9>"$dir.lock"
 }

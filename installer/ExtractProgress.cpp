@@ -1,0 +1,35 @@
+#include "installer/DesktopShortcut.h"
+#include "installer/Handlers.h"
+#include "installer/InstallerWindow.h"
+#include "runtime/Lifecycle.h"
+#include "runtime/ProcessCommands.h"
+#include "runtime/Properties.h"
+#include "runtime/TextCommands.h"
+
+namespace {
+
+constexpr int32_t kComplete = 100;
+constexpr int32_t kSettleMilliseconds = 1000;
+constexpr int32_t kShortcutWindowStyle = 1;
+
+}  // namespace
+
+void OnExtractProgress(int32_t percentage) {
+  WriteControlProperty(kInstallerWindow, kInstallButton, kButtonCaption, kWholeProperty,
+                       PropertyValue::OfText(ToText(percentage) + "%"));
+  if (percentage != kComplete) return;
+
+  DelayWithEvents(kSettleMilliseconds);
+  {
+    // Each read after the wait: a folder chosen during it is the one used.
+    Text target = ReadFolderBox() + "Vorrel.exe";
+    Text icon = ReadFolderBox() + "UI\\ICO.ico";
+    Text name = "Vorrel";
+    CreateDesktopShortcut(name, target, Text(), icon, kShortcutWindowStyle, "By:Trennick", Text());
+  }
+  {
+    Text commandLine = Text("\"") + ReadFolderBox() + "Vorrel.exe\"";
+    RunProgram(commandLine, false);
+  }
+  ExitProgram(0);
+}

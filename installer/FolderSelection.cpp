@@ -1,0 +1,28 @@
+#include "installer/FolderSelection.h"
+
+#include "installer/Handlers.h"
+#include "installer/InstallerWindow.h"
+#include "runtime/Declared.h"
+#include "runtime/FolderPicker.h"
+#include "runtime/Properties.h"
+#include "runtime/TextCommands.h"
+
+namespace {
+
+int SystemDirectoryTest(const char* path) { return declared::PathIsDirectoryA(path); }
+
+}  // namespace
+
+bool IsFolder(const Text& path) { return declared::PathIsDirectoryA(path.Get()) == 16; }
+
+void ApplyBrowseAnswer(Text answer, int (*directoryTest)(const char*)) {
+  Text last = TakeRight(answer, 1);
+  // The last byte alone decides: a trail byte 0x5C counts as a backslash.
+  if (!(last == "\\") && !(answer == Text())) answer = answer + "\\";
+  if (directoryTest(answer.Get()) == 16) {
+    WriteControlProperty(kInstallerWindow, kFolderBox, kEditboxContent, -1,
+                         PropertyValue::OfText(answer));
+  }
+}
+
+void OnBrowseClicked() { ApplyBrowseAnswer(BrowseForFolder("请选择安装位置"), SystemDirectoryTest); }

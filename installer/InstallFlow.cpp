@@ -1,0 +1,62 @@
+#include "installer/InstallFlow.h"
+
+#include "installer/Handlers.h"
+#include "installer/InstallerWindow.h"
+#include "kit/MessageBox.h"
+#include "runtime/Declared.h"
+#include "runtime/EmbeddedData.h"
+#include "runtime/Properties.h"
+#include "runtime/SystemCommands.h"
+#include "runtime/TextCommands.h"
+#include "zip/ZipComponent.h"
+
+namespace {
+
+constexpr int32_t kLocalMachine = 4;
+constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrava\\";
+constexpr char kArchiveName[] = "Pellora.zip";
+constexpr int32_t kTemporaryFolder = 11;
+
+void WriteUninstallValue(const char* name, Text data) {
+  WriteRegistryValue(kLocalMachine, Text(kUninstallKey) + name,
+                     RegistryData::OfText(static_cast<Text&&>(data)));
+}
+
+void ShowInstallFailed() {
+  TextArray buttons = SplitText("确定");
+  MessageBoxArgs args;
+  args.title = Text("告警 :");
+  args.message = Text("安装失败！");
+  args.buttons = &buttons;
+  ShowMessageBox(args);
+}
+
+}  // namespace
+
+ByteView PayloadArchive() { return EmbeddedBlock("PAYLOAD"); }
+
+int32_t EnsureFolderExists(const Text& path) {
+  // One byte decides, so a trail byte 0x5C counts as the final backslash.
+  Text working = TakeRight(path, 1) == "\\" ? path : path + "\\";
+  return declared::MakeSureDirectoryPathExists(working.c_str());
+}
+
+void OnInstallClicked() {
+  if (EnsureFolderExists(ReadFolderBox()) == 0) {
+    ShowInstallFailed();
+    return;
+  }
+  WriteControlProperty(kInstallerWindow, kInstallButton, kButtonDisabled, kWholeProperty,
+                       PropertyValue::OfLogical(true));
+  // The box is read afresh for each value: a folder chosen meanwhile is what counts.
+  WriteUninstallValue("DisplayIcon", ReadFolderBox() + "Vorrel.exe");
+  WriteUninstallValue("DisplayName", "Vorrel");
+  WriteUninstallValue("DisplayVersion", "V1.0");
+  WriteUninstallValue("UninstallString", Text("\"") + ReadFolderBox() + "Uninstall.exe\"");
+  WriteUninstallValue("Publisher", "Trennick");
+  WriteBytesToFile(GetStandardFolder(kTemporaryFolder) + kArchiveName, {PayloadArchive()});
+  ProcessPendingEvents();
+  Text archive = GetStandardFolder(kTemporaryFolder) + kArchiveName;
+  Text destination = ReadFolderBox();
+  ExtractArchive(kInstallerWindow, kZipComponent, archive, destination);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The install button's flow up to the extraction.
+
+#include <cstdint>
+
+#include "runtime/ByteBlock.h"
+#include "runtime/Text.h"
+
+// Makes the folder tree of `path` (a final "\" added when its last byte is not one).
+// The result of MakeSureDirectoryPathExists: not 0 when the folders exist afterwards.
+int32_t EnsureFolderExists(const Text& path);
+
+// The embedded product archive, viewed in place.
+ByteView PayloadArchive();

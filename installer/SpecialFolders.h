@@ -1,0 +1,16 @@
+#pragma once
+// Paths of the system's standard folders, each ending in a backslash.
+
+#include <cstdint>
+
+#include "runtime/Text.h"
+
+// 0 or 3 desktop directory, 1 documents, 2 favourites, 4 fonts, 5 start menu, 6 programs,
+// 7 start-up, 8 application data, 9 Windows, 10 system, 11 temporary, 12 Internet cache.
+// The current user's folder, never created; the empty text when it cannot be found or the
+// number names none.
+Text GetSpecialFolder(int32_t number = 0);
+
+// `path` with "\" appended unless its last byte already is 0x5C (the trail byte of a
+// double-byte character counts too).
+Text WithTrailingBackslash(const Text& path);

@@ -1,0 +1,142 @@
+#include "kit/KitControls.h"
+
+namespace kit {
+
+namespace {
+
+// EditboxEx class properties (form numbers 8-28).
+enum : int { kContent = 0, kRestriction = 5, kTabPage = 16 };
+const PropertyType kTypes[] = {
+    PropertyType::Text,     // 0 content
+    PropertyType::Integer,  // 1 text colour
+    PropertyType::Integer,  // 2 background colour
+    PropertyType::Integer,  // 3 border colour
+    PropertyType::Integer,  // 4 maximum length
+    PropertyType::Integer,  // 5 input restriction (1 = the user cannot edit)
+    PropertyType::Logical,  // 6 password
+    PropertyType::Logical,  // 7 multi-line
+    PropertyType::Integer,  // 8 alignment
+    PropertyType::Text,     // 9 font face
+    PropertyType::Integer,  // 10 font height
+    PropertyType::Logical,  // 11 bold
+    PropertyType::Integer,  // 12 selection start
+    PropertyType::Integer,  // 13 selection length
+    PropertyType::Text,     // 14 selected text
+    PropertyType::Integer,  // 15 cursor colour
+    PropertyType::Integer,  // 16 tab page
+    PropertyType::Text,     // 17 hint text
+    PropertyType::Integer,  // 18 hint colour
+    PropertyType::Bytes,    // 19 background image
+    PropertyType::Logical,  // 20 scroll bars
+};
+
+class EditboxEx final : public KitControl {
+ public:
+  EditboxEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+
+  ~EditboxEx() override {
+    if (hwnd_ && IsWindow(hwnd_) && original_) {
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
+      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    }
+  }
+
+  bool Create(const ControlSite& site) override {
+    ClassData data;
+    if (!site.record || !ReadClassData(site.record->classData, data)) return false;
+    site_ = site;
+    MakeFont(data);
+    const ControlRecord& r = *site.record;
+    // Multi-line only so that EM_SETRECT can centre the single line vertically.
+    hwnd_ = CreateWindowExW(0, L"EDIT", Wide(data.text).c_str(),
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | WS_TABSTOP | ES_MULTILINE |
+                                ES_AUTOHSCROLL,
+                            r.left, r.top, r.width, r.height, site.parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_) return false;
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
+    CentreText();
+    Stored(kTabPage) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
+    return true;
+  }
+
+  PropertyValue GetProperty(int p) override {
+    if (p == kContent && hwnd_) {
+      int n = GetWindowTextLengthW(hwnd_);
+      std::wstring w(static_cast<size_t>(n) + 1, L'\0');
+      GetWindowTextW(hwnd_, w.data(), n + 1);
+      return PropertyValue::OfText(Narrow(w.c_str()));
+    }
+    return KitControl::GetProperty(p);
+  }
+
+  void SetProperty(int p, const PropertyValue& v) override {
+    KitControl::SetProperty(p, v);
+    if (p == kContent && hwnd_) SetWindowTextW(hwnd_, Wide(v.text).c_str());
+    if (p == kRestriction) restricted_ = v.integer == 1;
+  }
+
+ private:
+  void CentreText() {
+    RECT r;
+    GetClientRect(hwnd_, &r);
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, font_.Get() ? static_cast<HGDIOBJ>(font_.Get()) : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    int top = (r.bottom - tm.tmHeight) / 2;
+    RECT text = {r.left + 3, top > 0 ? top : 0, r.right - 3, r.bottom};
+    SendMessageW(hwnd_, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&text));
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
+  // Whether a message from the user would change the content.
+  static bool Edits(UINT msg, WPARAM wp) {
+    switch (msg) {
+      case WM_CHAR:
+        return wp != 0x03;  // Ctrl+C only copies
+      case WM_IME_CHAR:
+      case WM_IME_COMPOSITION:
+      case WM_PASTE:
+      case WM_CUT:
+      case WM_CLEAR:
+      case WM_UNDO:
+      case EM_UNDO:
+      case EM_REPLACESEL:
+      case WM_CONTEXTMENU:  // its commands edit without passing through messages
+        return true;
+      case WM_KEYDOWN:
+        return wp == VK_DELETE || (wp == VK_INSERT && (GetKeyState(VK_SHIFT) & 0x8000));
+      default:
+        return false;
+    }
+  }
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<EditboxEx*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    WNDPROC original = self->original_;
+    if (msg == WM_CHAR && (wp == '\r' || wp == '\n')) return 0;  // one line only
+    if (self->restricted_ && Edits(msg, wp)) return 0;
+    if (msg == WM_NCDESTROY) {
+      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      self->Forget();
+    }
+    LRESULT r = CallWindowProcW(original, hwnd, msg, wp, lp);
+    if (msg == WM_SIZE) self->CentreText();
+    return r;
+  }
+
+  WNDPROC original_ = nullptr;
+  bool restricted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Control> MakeEditboxEx() { return std::unique_ptr<Control>(new EditboxEx); }
+
+}  // namespace kit

@@ -1,0 +1,88 @@
+#pragma once
+// The kit's drawing helpers: GBK to UTF-16 (code page 936), fonts with a CJK fallback,
+// images decoded by WIC into premultiplied pixels, and a back buffer that composes them.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/FormDescription.h"
+#include "runtime/Text.h"
+
+namespace kit {
+
+// The kit's look.
+inline constexpr COLORREF kBackground = RGB(0xF4, 0xF6, 0xF9);
+inline constexpr COLORREF kTitleBar = RGB(0x2B, 0x6C, 0xC4);
+inline constexpr COLORREF kTitleText = RGB(0xFF, 0xFF, 0xFF);
+inline constexpr COLORREF kFrame = RGB(0x1F, 0x4E, 0x9A);
+inline constexpr COLORREF kText = RGB(0x20, 0x20, 0x20);
+inline constexpr COLORREF kBorder = RGB(0xA8, 0xB4, 0xC4);
+inline constexpr int kTitleHeight = 31;
+
+std::wstring Wide(const char* gbk);  // code page 936
+inline std::wstring Wide(const Text& t) { return Wide(t.c_str()); }
+Text Narrow(const wchar_t* wide);  // code page 936
+
+// A GDI object owned for its scope.
+template <typename H> class GdiObject {
+ public:
+  GdiObject() = default;
+  explicit GdiObject(H h) : h_(h) {}
+  GdiObject(GdiObject&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+  GdiObject& operator=(GdiObject&& o) noexcept {
+    if (this != &o) { Reset(); h_ = o.h_; o.h_ = nullptr; }
+    return *this;
+  }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  ~GdiObject() { Reset(); }
+  void Reset() { if (h_) DeleteObject(h_); h_ = nullptr; }
+  H Get() const { return h_; }
+ private:
+  H h_ = nullptr;
+};
+using Font = GdiObject<HFONT>;
+
+// The face when installed, else an installed CJK face (GB2312 character set).
+std::wstring ResolveFace(const std::wstring& wanted);
+// height in pixels (<= 0 takes 12).
+Font MakeFont(const Text& faceGbk, int32_t height, int32_t weight, uint32_t flags);
+
+// Premultiplied BGRA, top-down.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  bool Empty() const { return pixels.empty(); }
+};
+// Decodes PNG, ICO or any format WIC knows; scales when width/height > 0. Empty on failure.
+Image DecodeImage(ByteSpan bytes, int width = 0, int height = 0);
+// An icon from the image (null when empty). The caller destroys it.
+HICON MakeIcon(const Image& image);
+
+// A 32-bpp top-down memory surface for flicker-free painting.
+class BackBuffer {
+ public:
+  BackBuffer(HDC target, int width, int height);
+  ~BackBuffer();
+  BackBuffer(const BackBuffer&) = delete;
+  BackBuffer& operator=(const BackBuffer&) = delete;
+  HDC Dc() const { return dc_; }
+  void Fill(const RECT& r, COLORREF c);
+  void Frame(const RECT& r, COLORREF c);
+  void Blend(const Image& image, int x, int y);  // source-over with its alpha
+  void Present(HDC target);
+ private:
+  int width_, height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  uint32_t* bits_ = nullptr;
+};
+
+// Draws GBK text with the wide-character API.
+void DrawKitText(HDC dc, const std::wstring& text, RECT r, HFONT font, COLORREF colour, UINT format);
+
+}  // namespace kit

@@ -1,0 +1,106 @@
+#include "kit/KitControls.h"
+
+namespace kit {
+
+namespace {
+
+const wchar_t kLabelClass[] = L"VorrelKitLabel";
+
+// LabelEx class properties (form numbers 8-13).
+enum : int { kTextProperty = 0, kTextColour = 1, kBackColour = 2 };
+const PropertyType kTypes[] = {
+    PropertyType::Text,     // 0 text
+    PropertyType::Integer,  // 1 text colour
+    PropertyType::Integer,  // 2 background colour
+    PropertyType::Integer,  // 3 alignment (0 left, 1 centre, 2 right)
+    PropertyType::Integer,  // 4 tab page
+    PropertyType::Logical,  // 5 transparent
+};
+
+class LabelEx final : public KitControl {
+ public:
+  LabelEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+
+  bool Create(const ControlSite& site) override {
+    ClassData data;
+    if (!site.record || !ReadClassData(site.record->classData, data)) return false;
+    site_ = site;
+    MakeFont(data);
+    Stored(kTextProperty) = PropertyValue::OfText(data.text);
+    Stored(kTextColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[0] ? data.colours[0] : kText));
+    Stored(kBackColour) =
+        PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[1] ? data.colours[1] : kBackground));
+    Stored(4) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
+    Register();
+    const ControlRecord& r = *site.record;
+    hwnd_ = CreateWindowExW(0, kLabelClass, Wide(data.text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                            r.left, r.top, r.width, r.height, site.parent, nullptr, GetModuleHandleW(nullptr), this);
+    return hwnd_ != nullptr;
+  }
+
+  PropertyValue GetProperty(int p) override { return KitControl::GetProperty(p); }
+
+  void SetProperty(int p, const PropertyValue& v) override {
+    KitControl::SetProperty(p, v);
+    if (!hwnd_) return;
+    if (p == kTextProperty) SetWindowTextW(hwnd_, Wide(v.text).c_str());
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+
+ private:
+  static void Register() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = kLabelClass;
+    registered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }
+
+  void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    BackBuffer buffer(dc, r.right, r.bottom);
+    buffer.Fill(r, static_cast<COLORREF>(Stored(kBackColour).integer));
+    int align = Stored(3).integer;
+    UINT format = (align == 1 ? DT_CENTER : align == 2 ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE;
+    DrawKitText(buffer.Dc(), Wide(Stored(kTextProperty).text), r, font_.Get(),
+                static_cast<COLORREF>(Stored(kTextColour).integer), format);
+    buffer.Present(dc);
+    EndPaint(hwnd, &ps);
+  }
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE)
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+    auto* self = reinterpret_cast<LabelEx*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    switch (msg) {
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT:
+        if (self) {
+          self->Paint(hwnd);
+          return 0;
+        }
+        break;
+      case WM_NCDESTROY:
+        if (self) self->Forget();
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        break;
+      default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Control> MakeLabelEx() { return std::unique_ptr<Control>(new LabelEx); }
+
+}  // namespace kit

@@ -1,0 +1,31 @@
+#pragma once
+// The kit's modal message box.
+
+#include <cstdint>
+#include <optional>
+
+#include "runtime/Text.h"
+#include "runtime/TextCommands.h"
+
+// The thirteen arguments, in order; an omitted one keeps the kit's default.
+struct MessageBoxArgs {
+  std::optional<int32_t> icon;              // 1: 0 none (default), 1 information, 2 warning, 3 error, 4 question
+  std::optional<Text> title;                // 2: the box's caption (default empty)
+  std::optional<uint32_t> owner;            // 3: form window identifier (accepted; the box centres on the active form window)
+  std::optional<Text> message;              // 4
+  std::optional<int32_t> defaultButton;     // 5: 1-based button that Enter presses (default 1)
+  std::optional<const TextArray*> buttons;  // 6: one button per caption (default one "确定")
+  std::optional<int32_t> width;             // 7: minimum width in pixels (default 260)
+  std::optional<uint32_t> messageColour;    // 8: 0x00BBGGRR
+  std::optional<uint32_t> backColour;       // 9
+  std::optional<uint32_t> titleBarColour;   // 10
+  std::optional<Text> fontFace;             // 11: default "宋体"
+  std::optional<int32_t> fontHeight;        // 12: pixels, default 12
+  std::optional<int32_t> timeout;           // 13: milliseconds until it closes by itself (0/omitted: never)
+};
+
+// Shows the box and returns once it is gone: the 1-based index of the button pressed,
+// 0 when it was closed otherwise (Esc, its close button, the time-out). Every loaded
+// form window is disabled meanwhile and re-enabled afterwards. A WM_QUIT that arrives
+// while it is open is posted again after it closes.
+int ShowMessageBox(const MessageBoxArgs& args);

@@ -1,0 +1,55 @@
+#include "kit/SkinKit.h"
+
+#include "kit/KitControls.h"
+
+namespace kit {
+
+namespace {
+
+NotificationEntry g_notify = nullptr;
+
+void Connect(NotificationEntry entry) { g_notify = entry; }
+
+const ControlClass kClasses[] = {
+    {1, "WindowEx", true, true, &MakeWindowEx},
+    {2, "ButtonEx", true, true, &MakeButtonEx},
+    {3, "LabelEx", true, true, &MakeLabelEx},
+    {14, "EditboxEx", true, true, &MakeEditboxEx},
+};
+
+const SupportLibrary kLibrary = {2, kClasses, sizeof kClasses / sizeof kClasses[0], &Connect, nullptr};
+
+}  // namespace
+
+bool Raise(EventNotice& notice) { return g_notify ? g_notify(notice) : RaiseEvent(notice); }
+
+KitControl::KitControl(const PropertyType* types, int count)
+    : types_(types), count_(count), stored_(static_cast<size_t>(count)) {
+  for (int i = 0; i < count; ++i) stored_[static_cast<size_t>(i)].type = types[i];
+}
+
+KitControl::~KitControl() {
+  if (hwnd_ && IsWindow(hwnd_)) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+PropertyType KitControl::TypeOf(int p) const { return Valid(p) ? types_[p] : PropertyType::Integer; }
+
+PropertyValue KitControl::GetProperty(int p) {
+  return Valid(p) ? stored_[static_cast<size_t>(p)] : PropertyValue{};
+}
+
+void KitControl::SetProperty(int p, const PropertyValue& value) {
+  if (Valid(p)) stored_[static_cast<size_t>(p)] = value;
+}
+
+void KitControl::MakeFont(const ClassData& data) {
+  font_ = data.font.present ? kit::MakeFont(data.font.face, data.font.height, data.font.weight, data.font.flags)
+                            : kit::MakeFont("宋体", 12, FW_NORMAL, 0);
+}
+
+}  // namespace kit
+
+const SupportLibrary& SkinKitLibrary() { return kit::kLibrary; }

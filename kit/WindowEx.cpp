@@ -1,0 +1,298 @@
+#include "kit/KitControls.h"
+
+namespace kit {
+
+namespace {
+
+const wchar_t kTitleBarClass[] = L"VorrelKitTitleBar";
+const wchar_t kOwnerProp[] = L"VorrelKitWindowEx";
+const wchar_t kProcProp[] = L"VorrelKitWindowExProc";
+
+constexpr int kButtonSize = 30;
+constexpr int kIconSize = 20;
+enum Slot { kMinimiseNormal = 0, kCloseNormal = 3, kIconSlot = 6, kImageSlots = 7 };
+
+// WindowEx class properties.
+enum : int { kTitle = 0, kIcon = 1, kTitleColour = 2, kBarColour = 3, kFrameColour = 4 };
+const PropertyType kTypes[] = {
+    PropertyType::Text,     // 0 title
+    PropertyType::Bytes,    // 1 icon file
+    PropertyType::Integer,  // 2 title colour
+    PropertyType::Integer,  // 3 title bar colour
+    PropertyType::Integer,  // 4 frame colour
+    PropertyType::Logical,  // 5 minimise button shown
+    PropertyType::Logical,  // 6 close button shown
+};
+
+class WindowEx final : public KitControl {
+ public:
+  WindowEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+
+  ~WindowEx() override {
+    Unhook();
+    if (bigIcon_) DestroyIcon(bigIcon_);
+    if (smallIcon_) DestroyIcon(smallIcon_);
+  }
+
+  bool Create(const ControlSite& site) override {
+    ClassData data;
+    if (!site.record || !site.parent || !ReadClassData(site.record->classData, data)) return false;
+    site_ = site;
+    MakeFont(data);
+    title_ = Wide(data.text);
+    Stored(kTitle) = PropertyValue::OfText(data.text);
+    Stored(kTitleColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[0] ? data.colours[0] : kTitleText));
+    Stored(kBarColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[1] ? data.colours[1] : kTitleBar));
+    Stored(kFrameColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[2] ? data.colours[2] : kFrame));
+    Stored(5) = PropertyValue::OfLogical(true);
+    Stored(6) = PropertyValue::OfLogical(true);
+    for (int i = 0; i < kIconSlot; ++i) buttons_[i] = DecodeImage(data.images[i], kButtonSize, kButtonSize);
+    SetIcon(data.images[kIconSlot]);
+    if (data.images[kIconSlot].size) Stored(kIcon).bytes.assign(data.images[kIconSlot].data,
+                                                                data.images[kIconSlot].data + data.images[kIconSlot].size);
+    Skin();
+    Register();
+    RECT client;
+    GetClientRect(site.parent, &client);
+    hwnd_ = CreateWindowExW(0, kTitleBarClass, title_.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                            client.right, kTitleHeight, site.parent, nullptr, GetModuleHandleW(nullptr), this);
+    if (!hwnd_) return false;
+    SetWindowTextW(site.parent, title_.c_str());
+    return true;
+  }
+
+  void SetProperty(int p, const PropertyValue& v) override {
+    KitControl::SetProperty(p, v);
+    if (p == kTitle) {
+      title_ = Wide(v.text);
+      if (site_.parent && IsWindow(site_.parent)) SetWindowTextW(site_.parent, title_.c_str());
+      if (hwnd_) SetWindowTextW(hwnd_, title_.c_str());
+    }
+    if (p == kIcon) SetIcon(ByteSpan{v.bytes.data(), v.bytes.size()});
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+
+ private:
+  // Replaces the system caption and border by the kit's; the outer size stays.
+  void Skin() {
+    HWND parent = site_.parent;
+    RECT outer;
+    GetWindowRect(parent, &outer);
+    SetPropW(parent, kOwnerProp, this);
+    SetPropW(parent, kProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtrW(parent, GWLP_WNDPROC)));
+    SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ParentProc));
+    LONG_PTR style = GetWindowLongPtrW(parent, GWL_STYLE);
+    style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME);
+    SetWindowLongPtrW(parent, GWL_STYLE, style | WS_CLIPCHILDREN);
+    LONG_PTR exStyle = GetWindowLongPtrW(parent, GWL_EXSTYLE);
+    exStyle &= ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE);
+    SetWindowLongPtrW(parent, GWL_EXSTYLE, exStyle);
+    SetWindowPos(parent, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (bigIcon_) SendMessageW(parent, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
+    if (smallIcon_) SendMessageW(parent, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    InvalidateRect(parent, nullptr, TRUE);
+  }
+
+  void Unhook() {
+    HWND parent = site_.parent;
+    if (!parent || !IsWindow(parent) || GetPropW(parent, kOwnerProp) != this) return;
+    auto original = reinterpret_cast<LONG_PTR>(GetPropW(parent, kProcProp));
+    if (GetWindowLongPtrW(parent, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ParentProc)) {
+      SetWindowLongPtrW(parent, GWLP_WNDPROC, original);
+      RemovePropW(parent, kProcProp);
+    }
+    // Otherwise someone subclassed after us: ParentProc stays in their chain and passes through.
+    RemovePropW(parent, kOwnerProp);
+  }
+
+  void SetIcon(ByteSpan bytes) {
+    icon_ = DecodeImage(bytes, kIconSize, kIconSize);
+    HICON big = MakeIcon(DecodeImage(bytes, 32, 32)), small = MakeIcon(DecodeImage(bytes, 16, 16));
+    if (site_.parent && IsWindow(site_.parent) && GetPropW(site_.parent, kOwnerProp) == this) {
+      SendMessageW(site_.parent, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+      SendMessageW(site_.parent, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    }
+    if (bigIcon_) DestroyIcon(bigIcon_);
+    if (smallIcon_) DestroyIcon(smallIcon_);
+    bigIcon_ = big;
+    smallIcon_ = small;
+  }
+
+  static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = static_cast<WindowEx*>(GetPropW(hwnd, kOwnerProp));
+    auto original = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kProcProp));
+    if (!original) return DefWindowProcW(hwnd, msg, wp, lp);
+    if (self) {
+      switch (msg) {
+        case WM_NCCALCSIZE:
+          if (wp) return 0;  // the client area is the whole window
+          break;
+        case WM_NCPAINT:
+          return 0;
+        case WM_NCACTIVATE:
+          return TRUE;
+        case WM_ERASEBKGND: {
+          RECT r;
+          GetClientRect(hwnd, &r);
+          BackBuffer buffer(reinterpret_cast<HDC>(wp), r.right, r.bottom);
+          buffer.Fill(r, kBackground);
+          buffer.Frame(r, static_cast<COLORREF>(self->Stored(kFrameColour).integer));
+          buffer.Present(reinterpret_cast<HDC>(wp));
+          return 1;
+        }
+        case WM_SIZE:
+          if (self->hwnd_) SetWindowPos(self->hwnd_, nullptr, 0, 0, LOWORD(lp), kTitleHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+          break;
+        case WM_NCDESTROY:
+          SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+          RemovePropW(hwnd, kOwnerProp);
+          RemovePropW(hwnd, kProcProp);
+          break;
+        default:
+          break;
+      }
+    }
+    return CallWindowProcW(original, hwnd, msg, wp, lp);
+  }
+
+  // Minimise at index 0, close at 1; -1 = neither.
+  int ButtonAt(HWND hwnd, LPARAM lp) const {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+    if (y < 1 || y >= 1 + kButtonSize) return -1;
+    int closeLeft = r.right - 1 - kButtonSize, minLeft = closeLeft - kButtonSize;
+    if (x >= closeLeft && x < closeLeft + kButtonSize) return 1;
+    if (x >= minLeft && x < closeLeft) return 0;
+    return -1;
+  }
+
+  void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    BackBuffer buffer(dc, r.right, r.bottom);
+    buffer.Fill(r, static_cast<COLORREF>(Stored(kBarColour).integer));
+    COLORREF frame = static_cast<COLORREF>(Stored(kFrameColour).integer);
+    buffer.Fill({0, 0, r.right, 1}, frame);
+    buffer.Fill({0, 0, 1, r.bottom}, frame);
+    buffer.Fill({r.right - 1, 0, r.right, r.bottom}, frame);
+    int iconTop = (r.bottom - kIconSize) / 2;
+    buffer.Blend(icon_, 7, iconTop);
+    int closeLeft = r.right - 1 - kButtonSize;
+    for (int b = 0; b < 2; ++b) {
+      int state = pressed_ == b && hover_ == b ? 2 : hover_ == b ? 1 : 0;
+      const Image& image = buttons_[(b == 0 ? kMinimiseNormal : kCloseNormal) + state];
+      bool shown = Stored(5 + b).integer != 0;
+      if (shown) buffer.Blend(image, closeLeft - (1 - b) * kButtonSize, 1);
+    }
+    RECT text = {icon_.Empty() ? 8 : 7 + kIconSize + 6, 1, closeLeft - kButtonSize - 4, r.bottom};
+    DrawKitText(buffer.Dc(), title_, text, font_.Get(), static_cast<COLORREF>(Stored(kTitleColour).integer),
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    buffer.Present(dc);
+    EndPaint(hwnd, &ps);
+  }
+
+  void Press(int button) {
+    HWND parent = site_.parent;
+    if (button == 0) ShowWindow(parent, SW_MINIMIZE);
+    if (button == 1) PostMessageW(parent, WM_CLOSE, 0, 0);
+  }
+
+  LRESULT Handle(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+      case WM_ERASEBKGND:
+        return 1;
+      case WM_PAINT:
+        Paint(hwnd);
+        return 0;
+      case WM_MOUSEMOVE: {
+        if (!tracking_) {
+          TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hwnd, 0};
+          tracking_ = TrackMouseEvent(&tme) != FALSE;
+        }
+        int over = ButtonAt(hwnd, lp);
+        if (over != hover_) {
+          hover_ = over;
+          InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+      }
+      case WM_MOUSELEAVE:
+        tracking_ = false;
+        hover_ = -1;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+      case WM_LBUTTONDOWN: {
+        int over = ButtonAt(hwnd, lp);
+        if (over >= 0) {
+          pressed_ = hover_ = over;
+          SetCapture(hwnd);
+          InvalidateRect(hwnd, nullptr, FALSE);
+          return 0;
+        }
+        // Dragging the title area moves the window.
+        POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+        ClientToScreen(hwnd, &pt);
+        ReleaseCapture();
+        SendMessageW(site_.parent, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
+        return 0;
+      }
+      case WM_LBUTTONUP:
+        if (pressed_ >= 0) {
+          int was = pressed_;
+          pressed_ = -1;
+          if (GetCapture() == hwnd) ReleaseCapture();
+          InvalidateRect(hwnd, nullptr, FALSE);
+          if (ButtonAt(hwnd, lp) == was) Press(was);
+        }
+        return 0;
+      case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lp) != hwnd && pressed_ >= 0) {
+          pressed_ = -1;
+          InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+      default:
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+  }
+
+  static LRESULT CALLBACK TitleBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE)
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+    auto* self = reinterpret_cast<WindowEx*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCDESTROY) {
+      if (self) self->Forget();
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    }
+    return self && msg != WM_NCDESTROY ? self->Handle(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+  }
+
+  static void Register() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = TitleBarProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = kTitleBarClass;
+    registered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }
+
+  std::wstring title_;
+  Image buttons_[kIconSlot];
+  Image icon_;
+  HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
+  int hover_ = -1, pressed_ = -1;
+  bool tracking_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Control> MakeWindowEx() { return std::unique_ptr<Control>(new WindowEx); }
+
+}  // namespace kit

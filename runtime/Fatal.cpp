@@ -1,0 +1,54 @@
+#include "runtime/Fatal.h"
+
+#include <windows.h>
+
+#include "runtime/Events.h"
+#include "runtime/Lifecycle.h"
+#include "runtime/RuntimeState.h"
+
+namespace {
+
+// Builds into a fixed buffer: the fatal path may be out of memory.
+class MessageBuilder {
+ public:
+  void Append(const char* s) {
+    while (*s != '\0' && used_ + 1 < sizeof(buffer_)) buffer_[used_++] = *s++;
+    buffer_[used_] = '\0';
+  }
+  const char* Get() const { return buffer_; }
+
+ private:
+  char buffer_[2048] = {};
+  size_t used_ = 0;
+};
+
+[[noreturn]] void Fail(bool hasCode, int code, const char* message) {
+  static bool failing = false;
+  if (failing) ExitProcess(static_cast<UINT>(-1));  // a fault inside the fatal path itself
+  failing = true;
+
+  RaiseEventHold();
+  MessageBuilder text;
+  text.Append("运行时出错!\r\n\r\n");
+  if (hasCode) {
+    char number[16];
+    wsprintfA(number, "%d", code);
+    text.Append("错误代码：");
+    text.Append(number);
+    text.Append("\r\n\r\n");
+  }
+  if (message != nullptr && *message != '\0') {
+    text.Append("错误信息：");
+    text.Append(message);
+    text.Append("\r\n");
+  }
+  MessageBoxA(nullptr, text.Get(), "错误", MB_ICONERROR | MB_OK);
+  runtime_state::DropExitRoutines();
+  ExitProgram(-1);
+}
+
+}  // namespace
+
+void FatalError(const char* message) { Fail(false, 0, message); }
+
+void FatalErrorWithCode(int code, const char* message) { Fail(true, code, message); }

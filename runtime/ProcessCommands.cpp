@@ -1,0 +1,39 @@
+#include "runtime/ProcessCommands.h"
+
+#include <windows.h>
+
+#include "runtime/SystemCommands.h"
+
+void DelayWithEvents(int32_t milliseconds) {
+  if (milliseconds <= 0) return;
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
+    ProcessPendingEvents();
+    ProcessPendingEvents();
+    if (GetTickCount64() - start > static_cast<ULONGLONG>(milliseconds)) return;
+    ProcessPendingEvents();
+    ProcessPendingEvents();
+  }
+}
+
+bool RunProgram(const Text& commandLine, bool wait, std::optional<int32_t> showMode) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(showMode.value_or(SW_SHOWNORMAL));
+  PROCESS_INFORMATION process = {};
+  // CreateProcessA may write into the command line, so it gets a copy of its own.
+  Text writable = commandLine;
+  if (!CreateProcessA(nullptr, writable.Buffer(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  if (wait) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+  } else {
+    WaitForInputIdle(process.hProcess, 1000);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}

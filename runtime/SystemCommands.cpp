@@ -1,0 +1,160 @@
+#include "runtime/SystemCommands.h"
+
+#include <shlobj.h>
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+class RegistryKey {
+ public:
+  RegistryKey() = default;
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  ~RegistryKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  HKEY* Out() { return &key_; }
+  HKEY Get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE h) : handle_(h) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (IsValid()) CloseHandle(handle_);
+  }
+  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE Get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+HKEY RootKey(int32_t root) {
+  switch (root) {
+    case 1:
+      return HKEY_CLASSES_ROOT;
+    case 2:
+      return HKEY_CURRENT_CONFIG;
+    case 4:
+      return HKEY_LOCAL_MACHINE;
+    case 5:
+      return HKEY_USERS;
+    default:
+      return HKEY_CURRENT_USER;
+  }
+}
+
+// Index of the last backslash that is a character of its own, or -1.
+ptrdiff_t LastSeparator(const char* bytes, size_t length) {
+  ptrdiff_t last = -1;
+  for (size_t i = 0; i < length;) {
+    if (static_cast<uint8_t>(bytes[i]) & 0x80) {
+      i += 2;
+      continue;
+    }
+    if (bytes[i] == '\\') last = static_cast<ptrdiff_t>(i);
+    ++i;
+  }
+  return last;
+}
+
+Text WithFinalBackslash(const char* path) {
+  Text text(path);
+  if (text.IsEmpty() || text.LastByte() == '\\') return text;
+  return text + "\\";
+}
+
+}  // namespace
+
+bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& value) {
+  const char* bytes = path.c_str();
+  const size_t length = path.Length();
+  const ptrdiff_t split = LastSeparator(bytes, length);
+  Text keyName = split < 0 ? Text() : Text(bytes, static_cast<size_t>(split));
+  Text valueName = split < 0 ? path : Text(bytes + split + 1, length - split - 1);
+
+  RegistryKey key;
+  HKEY parent = RootKey(root);
+  if (RegOpenKeyExA(parent, keyName.c_str(), 0, KEY_WRITE, key.Out()) != ERROR_SUCCESS &&
+      RegCreateKeyA(parent, keyName.c_str(), key.Out()) != ERROR_SUCCESS) {
+    return false;
+  }
+
+  DWORD type = REG_SZ;
+  const BYTE* data = nullptr;
+  DWORD size = 0;
+  DWORD dword = 0;
+  switch (value.kind) {
+    case RegistryData::Kind::Text:
+      data = reinterpret_cast<const BYTE*>(value.text.c_str());
+      size = static_cast<DWORD>(value.text.Length() + 1);
+      break;
+    case RegistryData::Kind::Integer:
+      type = REG_DWORD;
+      dword = static_cast<DWORD>(value.integer);
+      data = reinterpret_cast<const BYTE*>(&dword);
+      size = sizeof dword;
+      break;
+    case RegistryData::Kind::Bytes:
+      type = REG_BINARY;
+      data = value.bytes.data;
+      size = value.bytes.length;
+      break;
+  }
+  return RegSetValueExA(key.Get(), valueName.Get(), 0, type, data, size) == ERROR_SUCCESS;
+}
+
+Text GetStandardFolder(int32_t number) {
+  static const int kShellFolders[] = {CSIDL_PERSONAL,  CSIDL_FAVORITES, CSIDL_DESKTOPDIRECTORY, CSIDL_FONTS,
+                                      CSIDL_STARTMENU, CSIDL_PROGRAMS,  CSIDL_STARTUP,          CSIDL_APPDATA};
+  char buffer[MAX_PATH + 1] = {};
+  bool found = false;
+  if (number >= 1 && number <= 8) {
+    found = SHGetSpecialFolderPathA(nullptr, buffer, kShellFolders[number - 1], FALSE) != FALSE;
+  } else if (number == 9 || number == 10 || number == 11) {
+    // These return the needed size, larger than the buffer, when the path does not fit.
+    UINT n = number == 9    ? GetWindowsDirectoryA(buffer, MAX_PATH)
+             : number == 10 ? GetSystemDirectoryA(buffer, MAX_PATH)
+                            : GetTempPathA(MAX_PATH, buffer);
+    found = n > 0 && n < MAX_PATH;
+  }
+  if (!found) return Text();
+  buffer[MAX_PATH] = '\0';
+  return WithFinalBackslash(buffer);
+}
+
+bool WriteBytesToFile(const Text& name, std::initializer_list<ByteView> blocks) {
+  if (name.IsEmpty()) return false;
+  FileHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) return false;
+  for (const ByteView& block : blocks) {
+    if (block.length == 0) continue;
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), block.data, block.length, &written, nullptr) || written != block.length) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ProcessPendingEvents() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (message.message == WM_QUIT) return;
+    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return;
+    if (message.message == WM_QUIT) {  // arrived between the two peeks: put it back
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}

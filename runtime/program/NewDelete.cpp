@@ -1,0 +1,54 @@
+// The program's operator new/delete and the standard library's error hooks, linked into
+// the shipped executables only (not into the run-time library, so test programs keep the
+// standard ones and their exceptions).
+//
+// Why: the program is built without exceptions, yet libstdc++'s own operator new and its
+// std::__throw_* functions (called by std::vector and std::basic_string on a failed or
+// oversized allocation) throw, which links the whole exception, terminate-handler,
+// demangler and thread machinery (well over 150 KB). libstdc++ declares these hooks in
+// <bits/functexcept.h> for -fno-exceptions code and takes a program's own definitions in a
+// static link; every function of its functexcept object is defined here, so that object is
+// never pulled in beside these. Each ends on the run time's one fatal-error path.
+
+#include <cstddef>
+#include <new>
+
+#include "runtime/Fatal.h"
+#include "runtime/Memory.h"
+
+// Failure never returns, not even for the nothrow forms: the run time does not test for null.
+void* operator new(std::size_t size) { return AllocateOrDie(size); }
+void* operator new[](std::size_t size) { return AllocateOrDie(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrDie(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrDie(size); }
+
+void operator delete(void* block) noexcept { FreeMemory(block); }
+void operator delete[](void* block) noexcept { FreeMemory(block); }
+void operator delete(void* block, std::size_t) noexcept { FreeMemory(block); }
+void operator delete[](void* block, std::size_t) noexcept { FreeMemory(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { FreeMemory(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { FreeMemory(block); }
+
+extern "C" [[noreturn]] void __cxa_pure_virtual() { FatalError(kOutOfMemoryMessage); }
+
+namespace std {
+
+// Size overflows and failed allocations: out of memory. The others cannot be reached by
+// the program's code; they share the same end rather than a silent abort.
+[[noreturn]] void __throw_bad_alloc() { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_bad_array_new_length() { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_length_error(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_bad_exception() { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_bad_cast() { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_bad_typeid() { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_logic_error(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_domain_error(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_invalid_argument(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_out_of_range(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_runtime_error(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_range_error(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_overflow_error(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_underflow_error(const char*) { FatalError(kOutOfMemoryMessage); }
+
+}  // namespace std

@@ -1,0 +1,87 @@
+#include "kit/MessageBox.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KitTestSupport.h"
+
+namespace {
+
+// What the timer saw of the open box, and what it does to it.
+struct Seen {
+  std::wstring title;
+  std::vector<std::wstring> texts;  // children in creation order
+};
+Seen g_seen;
+int g_action = 0;  // 0 Enter, 1 click the second button, 2 quit then Esc
+
+BOOL CALLBACK Collect(HWND child, LPARAM) {
+  g_seen.texts.push_back(kittest::WindowText(child));
+  return TRUE;
+}
+
+void CALLBACK Act(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND box = FindWindowW(L"VorrelKitMessageBox", nullptr);
+  if (!box) return;
+  KillTimer(nullptr, id);
+  g_seen = {};
+  g_seen.title = kittest::WindowText(box);
+  EnumChildWindows(box, Collect, 0);
+  if (g_action == 0) PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+  if (g_action == 1) {
+    HWND first = FindWindowExW(box, nullptr, L"VorrelKitButton", nullptr);
+    HWND second = FindWindowExW(box, first, L"VorrelKitButton", nullptr);
+    PostMessageW(second, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(second, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  }
+  if (g_action == 2) {
+    PostQuitMessage(7);
+    PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+}
+
+int Show(int action, const MessageBoxArgs& args) {
+  g_action = action;
+  SetTimer(nullptr, 0, 50, Act);
+  return ShowMessageBox(args);
+}
+
+TEST(KitMessageBox, EnterPressesTheOnlyButtonAndTheTextsAreReadable) {
+  TextArray buttons = SplitText("确定");
+  MessageBoxArgs args;
+  args.title = Text("告警 :");
+  args.message = Text("安装失败！");
+  args.buttons = &buttons;
+  EXPECT_EQ(Show(0, args), 1);
+  EXPECT_EQ(g_seen.title, L"\u544A\u8B66 :");
+  ASSERT_EQ(g_seen.texts.size(), 2u);
+  EXPECT_EQ(g_seen.texts[0], L"\u5B89\u88C5\u5931\u8D25\uFF01");
+  EXPECT_EQ(g_seen.texts[1], L"\u786E\u5B9A");
+  EXPECT_EQ(FindWindowW(L"VorrelKitMessageBox", nullptr), nullptr);
+}
+
+TEST(KitMessageBox, ReturnsTheOneBasedIndexOfTheClickedButton) {
+  TextArray buttons = SplitText("是,否,取消");
+  MessageBoxArgs args;
+  args.message = Text("?");
+  args.buttons = &buttons;
+  EXPECT_EQ(Show(1, args), 2);
+  ASSERT_EQ(g_seen.texts.size(), 4u);
+  EXPECT_EQ(g_seen.texts[3], L"\u53D6\u6D88");
+}
+
+TEST(KitMessageBox, WithoutButtonsShowsOneAndEscapeReturnsZeroKeepingTheQuit) {
+  MessageBoxArgs args;
+  EXPECT_EQ(Show(2, args), 0);
+  ASSERT_EQ(g_seen.texts.size(), 2u);
+  EXPECT_EQ(g_seen.texts[1], L"\u786E\u5B9A");
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+}
+
+}  // namespace
