@@ -4,6 +4,7 @@ program takes every library it loads at run time from the system folder."""
 import os
 import re
 import shutil
+import struct
 import sys
 
 import harness
@@ -63,7 +64,54 @@ def planted_libraries_are_not_loaded(args):
         check_equal(planted_loads, [], "libraries loaded from the installer's folder")
 
 
-CASES = {f.__name__: f for f in (planted_libraries_are_not_loaded,)}
+# Libraries that Windows always maps from its own folder (KnownDLLs), whatever lies beside
+# the program: the only ones that may be imported directly.
+KNOWN_DLLS = {
+    "advapi32.dll", "comdlg32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll",
+    "ole32.dll", "oleaut32.dll", "rpcrt4.dll", "sechost.dll", "shell32.dll", "shlwapi.dll",
+    "user32.dll", "ws2_32.dll", "ntdll.dll",
+}
+
+
+def imported_libraries(path):
+    """Names in the PE import table of an executable."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    check(data[pe:pe + 4] == b"PE\0\0", "not a PE file")
+    sections_count, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    optional = pe + 24
+    magic = struct.unpack_from("<H", data, optional)[0]
+    directories = optional + (96 if magic == 0x10B else 112)
+    import_rva = struct.unpack_from("<I", data, directories + 8)[0]
+    sections = [struct.unpack_from("<8xIIII", data, optional + optional_size + 40 * i)
+                for i in range(sections_count)]
+
+    def offset(rva):
+        for size, address, raw_size, raw in sections:
+            if address <= rva < address + max(size, raw_size):
+                return raw + rva - address
+        raise TestFailure("import table address 0x%x outside every section" % rva)
+
+    names, at = [], offset(import_rva)
+    while at + 20 <= len(data):
+        name_rva = struct.unpack_from("<12xI", data, at)[0]
+        if name_rva == 0:
+            break
+        start = offset(name_rva)
+        names.append(data[start:data.index(b"\0", start)].decode("ascii").lower())
+        at += 20
+    return names
+
+
+def imports_only_known_system_libraries(args):
+    names = imported_libraries(args.exe)
+    check("kernel32.dll" in names, "import table not read: %r" % names)
+    check_equal(sorted(set(names) - KNOWN_DLLS), [], "directly imported libraries outside KnownDLLs")
+
+
+CASES = {f.__name__: f for f in (planted_libraries_are_not_loaded,
+                                 imports_only_known_system_libraries)}
 
 if __name__ == "__main__":
     sys.exit(harness.main(CASES, __doc__))
