@@ -42,6 +42,10 @@ class MessageBuilder {
     text.Append(message);
     text.Append("\r\n");
   }
+  // A quit request already queued (the last window closed just before) would end the box's
+  // own message loop at once; the process ends right after the box anyway.
+  MSG pendingQuit;
+  PeekMessageA(&pendingQuit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   MessageBoxA(nullptr, text.Get(), "错误", MB_ICONERROR | MB_OK);
   runtime_state::DropExitRoutines();
   ExitProgram(-1);

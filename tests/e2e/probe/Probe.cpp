@@ -4,12 +4,18 @@
 //
 //   windows [--exe NAME] [--title TEXT] [--class NAME] [--visible] [--children] [--wait MS]
 //   close HWND                  post WM_CLOSE
+//   closewhen HWND PATH [MS]    post WM_CLOSE as soon as file PATH exists (prints "Y" once
+//                               watching; gives up after MS, default 120000)
 //   click HWND                  BM_CLICK for system buttons, else a left click at the centre
 //   press --title TEXT --text BUTTON [--exe NAME] [--wait MS]
 //   setclip TEXT | getclip
 //   procs                       running processes: pid and executable name
+//   tree HWND                   a tree view's expanded items: level, text, which is selected
+//   clickwhen HWND PATH [MS]    as closewhen, but the click of "click"
+//   show HWND CMD               ShowWindowAsync with that show command (9 = SW_RESTORE)
 #include <windows.h>
 #include <tlhelp32.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -265,6 +271,73 @@ int GetClip() {
   return mem ? 0 : 2;
 }
 
+// Started before the action that creates PATH, so the close lands within milliseconds of it,
+// which a freshly started probe could not promise.
+int CloseWhen(HWND target, const wchar_t* path, int waitMs) {
+  if (!IsWindow(target)) return 1;
+  Print("Y\thwnd=" + Hex(target));
+  fflush(stdout);
+  DWORD start = GetTickCount();
+  while (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+    if ((int)(GetTickCount() - start) >= waitMs) return 2;
+    Sleep(2);
+  }
+  return PostMessageW(target, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
+// Like closewhen, but a click: it lands in the window's queue while its thread is still busy.
+int ClickWhen(HWND target, const wchar_t* path, int waitMs) {
+  if (!IsWindow(target)) return 1;
+  Print("Y\thwnd=" + Hex(target));
+  fflush(stdout);
+  DWORD start = GetTickCount();
+  while (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+    if ((int)(GetTickCount() - start) >= waitMs) return 2;
+    Sleep(2);
+  }
+  Click(target);
+  return 0;
+}
+
+// The items a tree view shows when expanded, in order, and which one is selected. The text
+// is asked for through memory in the tree's own process: TVM_GETITEM carries a pointer.
+int Tree(HWND tree) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(tree, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!process) return 1;
+  const SIZE_T chars = 260;
+  auto* remote = (char*)VirtualAllocEx(process, nullptr, sizeof(TVITEMW) + chars * sizeof(wchar_t),
+                                       MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) { CloseHandle(process); return 1; }
+  auto* remoteText = (wchar_t*)(remote + sizeof(TVITEMW));
+  DWORD_PTR selected = 0, item = 0;
+  SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_ABORTIFHUNG, 2000, &selected);
+  SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0, SMTO_ABORTIFHUNG, 2000, &item);
+  while (item) {
+    TVITEMW request{};
+    request.mask = TVIF_TEXT | TVIF_HANDLE;
+    request.hItem = (HTREEITEM)item;
+    request.pszText = remoteText;
+    request.cchTextMax = (int)chars;
+    wchar_t text[260] = {};
+    DWORD_PTR ok = 0;
+    if (WriteProcessMemory(process, remote, &request, sizeof request, nullptr) &&
+        SendMessageTimeoutW(tree, TVM_GETITEMW, 0, (LPARAM)remote, SMTO_ABORTIFHUNG, 2000, &ok) && ok)
+      ReadProcessMemory(process, remoteText, text, sizeof text - sizeof(wchar_t), nullptr);
+    int level = 0;
+    for (DWORD_PTR up = item; up && level < 64; ++level)
+      if (!SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_PARENT, up, SMTO_ABORTIFHUNG, 2000, &up)) break;
+    Print("I\titem=" + Hex((void*)item) + "\tlevel=" + std::to_string(level - 1) +
+          "\tselected=" + std::to_string(item == selected ? 1 : 0) + "\ttext=" + Escaped(text));
+    if (!SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, item, SMTO_ABORTIFHUNG, 2000, &item))
+      break;
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return 0;
+}
+
 int Procs() {
   for (auto& [pid, name] : ProcessNames()) Print("R\tpid=" + std::to_string(pid) + "\texe=" + Escaped(name));
   return 0;
@@ -274,18 +347,24 @@ int Procs() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: e2e_probe windows|close|click|press|setclip|getclip|procs ...\n");
+    fprintf(stderr, "usage: e2e_probe windows|close|closewhen|click|press|setclip|getclip|procs ...\n");
     return 64;
   }
   std::wstring cmd = argv[1];
   int rc = 64;
   if (cmd == L"windows") rc = Windows(argc - 2, argv + 2);
   else if (cmd == L"close" && argc > 2) rc = PostMessageW(ParseHwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
+  else if (cmd == L"closewhen" && argc > 3)
+    rc = CloseWhen(ParseHwnd(argv[2]), argv[3], argc > 4 ? _wtoi(argv[4]) : 120000);
   else if (cmd == L"click" && argc > 2) { Click(ParseHwnd(argv[2])); rc = 0; }
   else if (cmd == L"press") rc = Press(argc - 2, argv + 2);
   else if (cmd == L"setclip" && argc > 2) rc = SetClip(argv[2]);
   else if (cmd == L"getclip") rc = GetClip();
   else if (cmd == L"procs") rc = Procs();
+  else if (cmd == L"tree" && argc > 2) rc = Tree(ParseHwnd(argv[2]));
+  else if (cmd == L"clickwhen" && argc > 3)
+    rc = ClickWhen(ParseHwnd(argv[2]), argv[3], argc > 4 ? _wtoi(argv[4]) : 120000);
+  else if (cmd == L"show" && argc > 3) rc = ShowWindowAsync(ParseHwnd(argv[2]), _wtoi(argv[3])) ? 0 : 1;
   fflush(stdout);
   return rc;
 }

@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""One installation through the real window: registry values, the archive in the temporary
+folder, the extracted files, the desktop shortcut, the started program, and the ways an
+installation fails."""
+import os
+import re
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+import harness
+from harness import check, check_equal
+
+FOLDER = "D:\\Program Files\\Pellora\\"
+CHINESE_FOLDER = "D:\\程序\\测试安装\\"
+KEY = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrava"
+INSTALL = (160, 64, 96, 32)  # the install button in the window's client area
+INSTALL_TIME = 180  # from the click to the end of the process, on a loaded machine
+FATAL_TEXT = "运行时出错!\r\n\r\n错误信息：指定窗口尚未载入\r\n"
+
+
+# -- helpers --------------------------------------------------------------------------------
+
+def install_root(s, folder=FOLDER):
+    """Unix path of a D: folder of the session."""
+    parts = [p for p in folder[3:].split("\\") if p]
+    return os.path.join(s.d_root, *parts)
+
+
+def start_elsewhere(s):
+    """Starts the program from C:\\ rather than its own folder, so that the current folder the
+    run time sets up can be told apart from the one it was started in."""
+    s.log = open(s.log_path, "wb")
+    s.proc = subprocess.Popen([s.loader, s.exe], cwd=os.path.join(s.prefix, "drive_c"),
+                              env=s.env(), stdin=subprocess.DEVNULL, stdout=s.log,
+                              stderr=subprocess.STDOUT, preexec_fn=harness._die_with_parent)
+
+
+def install_spot(win, dx, dy):
+    left, top = win.client[0] + INSTALL[0], win.client[1] + INSTALL[1]
+    return left + dx, min(top + dy, win.client[3] - 3)
+
+
+def click_install(s, win):
+    s.click(*install_spot(win, INSTALL[2] // 2, INSTALL[3] // 2))
+
+
+def pixel(s, x, y):
+    done = subprocess.run(["import", "-display", s.display, "-window", "root", "-crop",
+                           "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"],
+                          env=s.env(), capture_output=True, timeout=30)
+    found = re.search(r"#([0-9A-Fa-f]{6})", done.stdout.decode("ascii", "replace"))
+    return found.group(1).upper() if found else None
+
+
+def payload(args):
+    """{entry name: bytes, or None for a folder entry} in the archive's order."""
+    with zipfile.ZipFile(args.extra["payload"]) as z:
+        return {i.filename: (None if i.is_dir() else z.read(i)) for i in z.infolist()}
+
+
+def check_extracted(root, entries):
+    for name, data in entries.items():
+        path = os.path.join(root, *name.rstrip("/").split("/"))
+        if data is None:
+            check(os.path.isdir(path), "folder %s was not made" % name)
+            continue
+        check(os.path.isfile(path), "file %s was not extracted" % name)
+        with open(path, "rb") as f:
+            check(f.read() == data, "%s differs from the archive's entry" % name)
+
+
+def check_registry(s, folder):
+    values = s.reg_query(KEY)
+    check(values is not None, "the key %s is missing" % KEY)
+    check_equal(values, {
+        "DisplayIcon": ("REG_SZ", folder + "Vorrel.exe"),
+        "DisplayName": ("REG_SZ", "Vorrel"),
+        "DisplayVersion": ("REG_SZ", "V1.0"),
+        "UninstallString": ("REG_SZ", '"%sUninstall.exe"' % folder),
+        "Publisher": ("REG_SZ", "Trennick"),
+    }, "Uninstall values")
+
+
+def marker_path(s):
+    return os.path.join(s.temp, "vorrel-started.txt")
+
+
+def wait_marker(s, timeout=60):
+    """The started program's command line and current folder."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        try:
+            with open(marker_path(s), "rb") as f:
+                lines = f.read().decode("gbk").split("\r\n")
+            if len(lines) >= 3:
+                return lines[0], lines[1]
+        except OSError:
+            pass
+        time.sleep(0.2)
+    raise harness.TestFailure("the installed Vorrel.exe did not start within %d s" % timeout)
+
+
+def shortcut(s):
+    """lnkinfo's fields of the desktop shortcut, by name."""
+    path = os.path.join(s.desktop, "Vorrel.lnk")
+    check(os.path.isfile(path), "no Vorrel.lnk on the desktop: %r" % os.listdir(s.desktop))
+    out = subprocess.run(["lnkinfo", path], capture_output=True, timeout=30)
+    check_equal(out.returncode, 0, "lnkinfo's exit code")
+    fields = {}
+    for line in out.stdout.decode("utf-8", "replace").splitlines():
+        key, sep, value = line.partition(":")
+        if sep:
+            fields.setdefault(key.strip(), value.strip())
+    return fields
+
+
+def install_and_exit(s, win):
+    click_install(s, win)
+    check_equal(s.wait_exit(timeout=INSTALL_TIME), 0, "exit code of the installation")
+
+
+# -- cases ----------------------------------------------------------------------------------
+
+def one_click_installs_everything(args):
+    entries = payload(args)
+    with harness.session(args) as s:
+        start_elsewhere(s)
+        win = s.wait_window()
+        # The kit keeps a disabled button enabled for Windows and only paints it differently,
+        # so its face colour tells: neither the normal nor the hovered look after the click.
+        s.xdotool("mousemove", "--sync", 0, 0)
+        spot = install_spot(win, 3, 4)
+        normal = pixel(s, *spot)
+        s.xdotool("mousemove", "--sync", *install_spot(win, INSTALL[2] // 2, INSTALL[3] // 2))
+        time.sleep(0.3)
+        hover = pixel(s, *spot)
+        click_install(s, win)
+        during = pixel(s, *spot)
+        if not s.running():
+            during = None  # too late: the window may be gone; nothing to tell then
+        check_equal(s.wait_exit(timeout=INSTALL_TIME), 0, "exit code of the installation")
+        if during is None:
+            print("note: the installation ended before the button could be seen")
+        else:
+            check(during not in (normal, hover),
+                  "install button looks enabled during the installation: %s (normal %s, hover %s)"
+                  % (during, normal, hover))
+
+        check_registry(s, FOLDER)
+        with open(os.path.join(s.temp, "Pellora.zip"), "rb") as f, \
+                open(args.extra["payload"], "rb") as g:
+            check(f.read() == g.read(), "Pellora.zip differs from the payload")
+        root = install_root(s)
+        check_extracted(root, entries)
+        check(any(d is None and not os.listdir(os.path.join(root, n.rstrip("/")))
+                  for n, d in entries.items()), "no empty folder was extracted")
+        check_equal(os.path.getsize(os.path.join(root, "config.ini")), 0, "size of config.ini")
+
+        lnk = shortcut(s)
+        check_equal(lnk.get("Local path"), FOLDER + "Vorrel.exe", "shortcut target")
+        check_equal(lnk.get("Working directory"), FOLDER, "shortcut working directory")
+        check_equal(lnk.get("Description"), "By:Trennick", "shortcut description")
+
+        command_line, folder = wait_marker(s)
+        check_equal(command_line, '"%sVorrel.exe"' % FOLDER, "started program's command line")
+        check_equal(folder, s.windows_path(s.exe_dir), "started program's current folder")
+
+
+def reinstall_replaces_read_only_files(args):
+    entries = payload(args)
+    with harness.session(args) as s:
+        root = install_root(s)
+        stale = ["Vorrel.exe", "config.ini", "UI/ICO.ico", "Help/start.png"]
+        for name in stale:
+            path = os.path.join(root, *name.split("/"))
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(b"an earlier installation\n" * 100)
+            os.chmod(path, 0o444)
+        s.start()
+        install_and_exit(s, s.wait_window())
+        check_extracted(root, entries)
+        # As root Wine writes over a read-only file anyway; what shows is that the installer
+        # made its attributes normal again (Wine: the write bits back).
+        for name in stale:
+            mode = os.stat(os.path.join(root, *name.split("/"))).st_mode
+            check(mode & stat.S_IWUSR, "%s is still read-only (mode %o)" % (name, mode))
+
+
+def unwritable_file_cuts_extraction_short(args):
+    entries = payload(args)
+    names = list(entries)
+    locked = "UI/ICO.ico"
+    with harness.session(args) as s:
+        root = install_root(s)
+        path = os.path.join(root, *locked.split("/"))
+        os.makedirs(os.path.dirname(path))
+        with open(path, "wb") as f:
+            f.write(b"locked")
+        subprocess.run(["chattr", "+i", path], check=True)
+        try:
+            s.start()
+            install_and_exit(s, s.wait_window())
+            after = names[names.index(locked) + 1:]
+            check(after, "the locked entry must not be the last one")
+            check_extracted(root, {n: entries[n] for n in names[:names.index(locked)]})
+            present = [n for n in after if os.path.exists(os.path.join(root, *n.rstrip("/").split("/")))]
+            check_equal(present, [], "entries extracted after the failed one")
+            # A failure at an entry still completes: shortcut and program start.
+            check(os.path.isfile(os.path.join(s.desktop, "Vorrel.lnk")), "no Vorrel.lnk")
+            check_equal(wait_marker(s)[0], '"%sVorrel.exe"' % FOLDER, "started program")
+        finally:
+            subprocess.run(["chattr", "-i", path], check=False)
+
+
+def missing_drive_shows_failure_box(args):
+    with harness.session(args, d_drive=False) as s:
+        s.start()
+        win = s.wait_window()
+        for attempt in (1, 2):
+            click_install(s, win)
+            box = s.wait_window(title="告警 :")
+            s.screenshot("failure-box-%d" % attempt)
+            texts = [c.text for c in box.children if c.visible and c.text]
+            check("安装失败！" in texts, "failure box texts: %r" % texts)
+            check_equal([t for t in texts if t != "安装失败！"], ["确定"], "the box's buttons")
+            s.press("告警 :", "确定")
+            deadline = time.time() + 30
+            while s.windows(title="告警 :", children=False) and time.time() < deadline:
+                time.sleep(0.2)
+            check_equal(s.windows(title="告警 :", children=False), [], "failure box after 确定")
+            win = s.refresh(win)
+            check(win is not None and win.enabled, "the start window is gone or disabled")
+            buttons = win.at(INSTALL)
+            check_equal([b.text for b in buttons], ["安装"], "install button caption")
+        check(s.running(), "the program ended")
+        check_equal(s.reg_query(KEY), None, "Uninstall key")
+        check(not os.path.exists(os.path.join(s.temp, "Pellora.zip")), "Pellora.zip was written")
+
+
+def chinese_folder_installs(args):
+    entries = payload(args)
+    with harness.session(args) as s:
+        s.start()
+        install_and_exit(s, s.wait_window())
+        check_registry(s, CHINESE_FOLDER)
+        check_extracted(install_root(s, CHINESE_FOLDER), entries)
+
+
+def closing_during_wait_is_fatal(args):
+    with harness.session(args) as s:
+        s.start()
+        win = s.wait_window()
+        # The first extracted file shows that the flow is past its one pass over pending
+        # messages; the close then waits in the queue until the one-second wait handles it.
+        first = s.windows_path(os.path.join(install_root(s), "config.ini"))
+        out = tempfile.TemporaryFile()
+        closer = subprocess.Popen([s.loader, s.probe_exe, "closewhen", win.hwnd, first, "150000"],
+                                  env=s.env("-all"), stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.DEVNULL, preexec_fn=harness._die_with_parent)
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            out.seek(0)
+            if out.read().startswith(b"Y"):
+                break
+            check(closer.poll() is None, "the closing probe ended early (%s)" % closer.poll())
+            time.sleep(0.1)
+        else:
+            raise harness.TestFailure("the closing probe did not start")
+        click_install(s, win)
+        box = s.wait_window(title="错误", timeout=INSTALL_TIME)
+        s.screenshot("error-box")
+        check_equal(closer.wait(30), 0, "the closing probe's result")
+        texts = [c.text.replace("\r\n", "\n") for c in box.children]
+        check(FATAL_TEXT.replace("\r\n", "\n") in texts, "error box texts: %r" % texts)
+        s.press("错误", "确定")
+        check_equal(s.wait_exit(), 255, "exit code (-1)")
+        check(not os.path.exists(os.path.join(s.desktop, "Vorrel.lnk")), "Vorrel.lnk was made")
+        check(not os.path.exists(marker_path(s)), "Vorrel.exe was started")
+
+
+def missing_program_still_makes_shortcut(args):
+    with harness.session(args) as s:
+        s.start()
+        # A message box would keep the process from ending: exit code 0 says there was none.
+        install_and_exit(s, s.wait_window())
+        check(not os.path.exists(os.path.join(install_root(s), "Vorrel.exe")), "Vorrel.exe exists")
+        check(os.path.isfile(os.path.join(s.desktop, "Vorrel.lnk")), "no Vorrel.lnk")
+        time.sleep(1)
+        check(not os.path.exists(marker_path(s)), "a program was started")
+
+
+CASES = {f.__name__: f for f in (
+    one_click_installs_everything, reinstall_replaces_read_only_files,
+    unwritable_file_cuts_extraction_short, missing_drive_shows_failure_box,
+    chinese_folder_installs, closing_during_wait_is_fatal, missing_program_still_makes_shortcut)}
+
+if __name__ == "__main__":
+    sys.exit(harness.main(CASES, __doc__))
