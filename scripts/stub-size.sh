@@ -8,14 +8,13 @@ exe=${1:?usage: stub-size.sh EXE [MAX_STUB_BYTES]}
 max=${2:-}
 status=0
 python3 "$here/../tools/pe_stub_size.py" "$exe" ${max:+--max "$max"} || status=$?
-objdump=
 for tool in i686-w64-mingw32-objdump x86_64-w64-mingw32-objdump objdump; do
-  if command -v "$tool" >/dev/null; then objdump=$tool; break; fi
-done
-if [ -n "$objdump" ]; then
+  command -v "$tool" >/dev/null || continue
+  headers=$("$tool" -h "$exe" 2>/dev/null) || continue
   echo "sections (bytes):"
-  "$objdump" -h "$exe" | while read -r idx name size _; do
+  while read -r idx name size _; do
     if [[ $idx =~ ^[0-9]+$ ]]; then printf '  %-9s %8d\n' "$name" "$((16#$size))"; fi
-  done
-fi
+  done <<<"$headers"
+  break
+done
 exit "$status"

@@ -102,8 +102,12 @@ def main():
     parser.add_argument("exe")
     parser.add_argument("--max", type=int, help="fail when the stub exceeds this many bytes")
     args = parser.parse_args()
-    with open(args.exe, "rb") as f:
-        data = f.read()
+    try:
+        with open(args.exe, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        print(f"{args.exe}: {e.strerror}", file=sys.stderr)
+        return 2
     try:
         payload = payload_size(data)
     except PeError as e:
@@ -111,7 +115,7 @@ def main():
         return 2
     stub = len(data) - payload
     print(f"file    {len(data):>10} bytes")
-    print(f"payload {payload:>10} bytes")
+    print(f"payload {payload:>10} bytes" + ("" if payload else " (no PAYLOAD resource)"))
     print(f"stub    {stub:>10} bytes ({stub / 1024:.1f} KB)")
     if args.max is not None and stub > args.max:
         print(f"stub is over the limit of {args.max} bytes", file=sys.stderr)

@@ -29,8 +29,6 @@ void operator delete[](void* block, std::size_t) noexcept { FreeMemory(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { FreeMemory(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { FreeMemory(block); }
 
-extern "C" [[noreturn]] void __cxa_pure_virtual() { FatalError(kOutOfMemoryMessage); }
-
 namespace std {
 
 // Size overflows and failed allocations: out of memory. The others cannot be reached by
@@ -52,3 +50,6 @@ namespace std {
 [[noreturn]] void __throw_underflow_error(const char*) { FatalError(kOutOfMemoryMessage); }
 
 }  // namespace std
+
+// Called for a pure virtual function; without it the call would jump to address 0.
+extern "C" [[noreturn]] void __cxa_pure_virtual() { FatalError(kOutOfMemoryMessage); }
