@@ -31,22 +31,15 @@ void Paint(HWND hwnd, ButtonState* s) {
   BackBuffer buffer(dc, r.right, r.bottom);
   buffer.Fill(r, face);
   buffer.Frame(r, disabled ? kBorder : kFrame);
-  int length = GetWindowTextLengthW(hwnd);
-  std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
-  caption.resize(static_cast<size_t>(GetWindowTextW(hwnd, caption.data(), length + 1)));
-  DrawKitText(buffer.Dc(), caption, r, s ? s->font : nullptr, disabled ? kTextDisabled : kTitleText,
+  DrawKitText(buffer.Dc(), WindowTextOf(hwnd), r, s ? s->font : nullptr, disabled ? kTextDisabled : kTitleText,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   buffer.Present(dc);
   EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  ButtonState* s = StateOf(hwnd);
+  ButtonState* s = WindowData<ButtonState>(hwnd, msg, lp);
   switch (msg) {
-    case WM_NCCREATE:
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-      break;
     case WM_NCDESTROY:
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       break;
@@ -117,13 +110,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void RegisterButtonClass() {
   static bool registered = false;
-  if (registered) return;
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ButtonProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND));
-  wc.lpszClassName = kButtonClass;
-  registered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  if (!registered) registered = RegisterKitClass(kButtonClass, ButtonProc, true);
 }
 
 // ButtonEx class properties (form numbers 8-17).
@@ -163,12 +150,7 @@ class ButtonEx final : public KitControl {
   }
 
   PropertyValue GetProperty(int p) override {
-    if (p == kCaption && hwnd_) {
-      int n = GetWindowTextLengthW(hwnd_);
-      std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-      GetWindowTextW(hwnd_, w.data(), n + 1);
-      return PropertyValue::OfText(Narrow(w.c_str()));
-    }
+    if (p == kCaption && hwnd_) return PropertyValue::OfText(Narrow(WindowTextOf(hwnd_).c_str()));
     if (p == kDisabled) return PropertyValue::OfLogical(state_.disabled);
     return KitControl::GetProperty(p);
   }

@@ -62,12 +62,7 @@ class EditboxEx final : public KitControl {
   }
 
   PropertyValue GetProperty(int p) override {
-    if (p == kContent && hwnd_) {
-      int n = GetWindowTextLengthW(hwnd_);
-      std::wstring w(static_cast<size_t>(n) + 1, L'\0');
-      GetWindowTextW(hwnd_, w.data(), n + 1);
-      return PropertyValue::OfText(Narrow(w.c_str()));
-    }
+    if (p == kContent && hwnd_) return PropertyValue::OfText(Narrow(WindowTextOf(hwnd_).c_str()));
     return KitControl::GetProperty(p);
   }
 

@@ -8,19 +8,6 @@ namespace {
 
 constexpr UINT kGbk = 936;
 
-template <typename T> class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() { if (p_) p_->Release(); }
-  T** Out() { return &p_; }
-  T* operator->() const { return p_; }
-  T* Get() const { return p_; }
- private:
-  T* p_ = nullptr;
-};
-
 std::wstring g_fallbackFace;
 bool g_fallbackSearched = false;
 
@@ -70,6 +57,22 @@ Text Narrow(const wchar_t* wide) {
   return t;
 }
 
+bool RegisterKitClass(const wchar_t* name, WNDPROC proc, bool handCursor) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(handCursor ? IDC_HAND : IDC_ARROW));
+  wc.lpszClassName = name;
+  return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+std::wstring WindowTextOf(HWND hwnd) {
+  int length = GetWindowTextLengthW(hwnd);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
+  return text;
+}
+
 std::wstring ResolveFace(const std::wstring& wanted) {
   HDC dc = GetDC(nullptr);
   std::wstring face = wanted;
@@ -102,14 +105,14 @@ Font MakeFont(const Text& faceGbk, int32_t height, int32_t weight, uint32_t flag
 Image DecodeImage(ByteSpan bytes, int width, int height) {
   Image out;
   if (!bytes.data || bytes.size == 0 || bytes.size > 0x7FFFFFFF) return out;
-  ComPtr<IWICImagingFactory> factory;
+  ScopedComPtr<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                               IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out()))))
     return out;
-  ComPtr<IWICStream> stream;
-  ComPtr<IWICBitmapDecoder> decoder;
-  ComPtr<IWICBitmapFrameDecode> frame;
-  ComPtr<IWICFormatConverter> converter;
+  ScopedComPtr<IWICStream> stream;
+  ScopedComPtr<IWICBitmapDecoder> decoder;
+  ScopedComPtr<IWICBitmapFrameDecode> frame;
+  ScopedComPtr<IWICFormatConverter> converter;
   if (FAILED(factory->CreateStream(stream.Out())) ||
       FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data), static_cast<DWORD>(bytes.size))) ||
       FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
@@ -119,7 +122,7 @@ Image DecodeImage(ByteSpan bytes, int width, int height) {
                                    nullptr, 0.0, WICBitmapPaletteTypeCustom)))
     return out;
   IWICBitmapSource* source = converter.Get();
-  ComPtr<IWICBitmapScaler> scaler;
+  ScopedComPtr<IWICBitmapScaler> scaler;
   UINT w = 0, h = 0;
   if (FAILED(source->GetSize(&w, &h)) || w == 0 || h == 0 || w > 4096 || h > 4096) return out;
   if (width > 0 && height > 0 && (static_cast<UINT>(width) != w || static_cast<UINT>(height) != h)) {
@@ -154,7 +157,7 @@ HICON MakeIcon(const Image& image) {
   bh.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
   HDC dc = GetDC(nullptr);
-  GdiObject<HBITMAP> colour(CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&bh), DIB_RGB_COLORS, &bits,
+  AutoGdiObject<HBITMAP> colour(CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&bh), DIB_RGB_COLORS, &bits,
                                              nullptr, 0));
   ReleaseDC(nullptr, dc);
   if (!colour.Get() || !bits) return nullptr;
@@ -166,7 +169,7 @@ HICON MakeIcon(const Image& image) {
     uint32_t r = ((p >> 16) & 0xFF) * 255 / a, g = ((p >> 8) & 0xFF) * 255 / a, b = (p & 0xFF) * 255 / a;
     dst[i] = (a << 24) | (r << 16) | (g << 8) | b;
   }
-  GdiObject<HBITMAP> mask(CreateBitmap(image.width, image.height, 1, 1, nullptr));
+  AutoGdiObject<HBITMAP> mask(CreateBitmap(image.width, image.height, 1, 1, nullptr));
   ICONINFO ii{};
   ii.fIcon = TRUE;
   ii.hbmColor = colour.Get();

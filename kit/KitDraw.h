@@ -1,6 +1,7 @@
 #pragma once
 // The kit's drawing helpers: GBK to UTF-16 (code page 936), fonts with a CJK fallback,
-// images decoded by WIC into premultiplied pixels, and a back buffer that composes them.
+// images decoded by WIC into premultiplied pixels, a back buffer that composes them, and the
+// window plumbing the kit's windows share.
 
 #include <windows.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "runtime/FormDescription.h"
+#include "runtime/ScopedWin.h"
 #include "runtime/Text.h"
 
 namespace kit {
@@ -26,25 +28,7 @@ std::wstring Wide(const char* gbk);  // code page 936
 inline std::wstring Wide(const Text& t) { return Wide(t.c_str()); }
 Text Narrow(const wchar_t* wide);  // code page 936
 
-// A GDI object owned for its scope.
-template <typename H> class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H h) : h_(h) {}
-  GdiObject(GdiObject&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
-  GdiObject& operator=(GdiObject&& o) noexcept {
-    if (this != &o) { Reset(); h_ = o.h_; o.h_ = nullptr; }
-    return *this;
-  }
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  ~GdiObject() { Reset(); }
-  void Reset() { if (h_) DeleteObject(h_); h_ = nullptr; }
-  H Get() const { return h_; }
- private:
-  H h_ = nullptr;
-};
-using Font = GdiObject<HFONT>;
+using Font = AutoGdiObject<HFONT>;
 
 // The face when installed, else an installed CJK face (GB2312 character set).
 std::wstring ResolveFace(const std::wstring& wanted);
@@ -81,6 +65,22 @@ class BackBuffer {
   HGDIOBJ old_ = nullptr;
   uint32_t* bits_ = nullptr;
 };
+
+// Registers a kit window class in this module, with the arrow or the hand cursor; true when
+// it is registered, now or before.
+bool RegisterKitClass(const wchar_t* name, WNDPROC proc, bool handCursor = false);
+
+// The window's text in UTF-16.
+std::wstring WindowTextOf(HWND hwnd);
+
+// For a window procedure: the object kept in GWLP_USERDATA, which WM_NCCREATE first sets to
+// the creation parameter.
+template <typename T> T* WindowData(HWND hwnd, UINT msg, LPARAM lp) {
+  if (msg == WM_NCCREATE)
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+  return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
 // Draws GBK text with the wide-character API.
 void DrawKitText(HDC dc, const std::wstring& text, RECT r, HFONT font, COLORREF colour, UINT format);

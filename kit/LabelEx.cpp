@@ -50,13 +50,7 @@ class LabelEx final : public KitControl {
  private:
   static void Register() {
     static bool registered = false;
-    if (registered) return;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.lpszClassName = kLabelClass;
-    registered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (!registered) registered = RegisterKitClass(kLabelClass, Proc);
   }
 
   void Paint(HWND hwnd) {
@@ -75,10 +69,7 @@ class LabelEx final : public KitControl {
   }
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE)
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-    auto* self = reinterpret_cast<LabelEx*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = WindowData<LabelEx>(hwnd, msg, lp);
     switch (msg) {
       case WM_ERASEBKGND:
         return 1;

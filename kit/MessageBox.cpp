@@ -67,10 +67,7 @@ void PaintBox(HWND hwnd, Box* box) {
 }
 
 LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE)
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-  auto* box = reinterpret_cast<Box*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* box = WindowData<Box>(hwnd, msg, lp);
   if (!box) return DefWindowProcW(hwnd, msg, wp, lp);
   switch (msg) {
     case WM_ERASEBKGND:
@@ -141,13 +138,7 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 bool RegisterBoxClass() {
   static bool registered = false;
-  if (registered) return true;
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = BoxProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.lpszClassName = kBoxClass;
-  registered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  if (!registered) registered = RegisterKitClass(kBoxClass, BoxProc);
   return registered;
 }
 

@@ -30,8 +30,6 @@ class WindowEx final : public KitControl {
 
   ~WindowEx() override {
     Unhook();
-    if (bigIcon_) DestroyIcon(bigIcon_);
-    if (smallIcon_) DestroyIcon(smallIcon_);
   }
 
   bool Create(const ControlSite& site) override {
@@ -89,8 +87,8 @@ class WindowEx final : public KitControl {
     SetWindowLongPtrW(parent, GWL_EXSTYLE, exStyle);
     SetWindowPos(parent, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    if (bigIcon_) SendMessageW(parent, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    if (smallIcon_) SendMessageW(parent, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    if (bigIcon_.IsValid()) SendMessageW(parent, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
+    if (smallIcon_.IsValid()) SendMessageW(parent, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
     InvalidateRect(parent, nullptr, TRUE);
   }
 
@@ -113,10 +111,8 @@ class WindowEx final : public KitControl {
       SendMessageW(site_.parent, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
       SendMessageW(site_.parent, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }
-    if (bigIcon_) DestroyIcon(bigIcon_);
-    if (smallIcon_) DestroyIcon(smallIcon_);
-    bigIcon_ = big;
-    smallIcon_ = small;
+    bigIcon_ = AutoIcon(big);
+    smallIcon_ = AutoIcon(small);
   }
 
   static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -261,10 +257,7 @@ class WindowEx final : public KitControl {
   }
 
   static LRESULT CALLBACK TitleBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE)
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-    auto* self = reinterpret_cast<WindowEx*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    auto* self = WindowData<WindowEx>(hwnd, msg, lp);
     if (msg == WM_NCDESTROY) {
       if (self) self->Forget();
       SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
@@ -274,19 +267,13 @@ class WindowEx final : public KitControl {
 
   static void Register() {
     static bool registered = false;
-    if (registered) return;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = TitleBarProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.lpszClassName = kTitleBarClass;
-    registered = RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+    if (!registered) registered = RegisterKitClass(kTitleBarClass, TitleBarProc);
   }
 
   std::wstring title_;
   Image buttons_[kIconSlot];
   Image icon_;
-  HICON bigIcon_ = nullptr, smallIcon_ = nullptr;
+  AutoIcon bigIcon_, smallIcon_;
   int hover_ = -1, pressed_ = -1;
   bool tracking_ = false;
 };

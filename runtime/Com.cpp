@@ -6,6 +6,7 @@
 
 #include "runtime/Fatal.h"
 #include "runtime/Memory.h"
+#include "runtime/ScopedWin.h"
 
 namespace {
 
@@ -45,28 +46,6 @@ class Bstr {
 
  private:
   BSTR value_ = nullptr;
-};
-
-template <typename T>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ~ComPtr() {
-    if (p_) p_->Release();
-  }
-  T* Get() const { return p_; }
-  T* operator->() const { return p_; }
-  T** Out() { return &p_; }
-  T* Detach() {
-    T* p = p_;
-    p_ = nullptr;
-    return p;
-  }
-
- private:
-  T* p_ = nullptr;
 };
 
 class TypeAttr {
@@ -136,7 +115,7 @@ void ClearExcepInfo(EXCEPINFO& info) {
 }
 
 // The dispatch interface and the member's id; false when either is missing.
-bool FindMember(const ComObject& holder, const Text& name, ComPtr<IDispatch>& dispatch, DISPID& id) {
+bool FindMember(const ComObject& holder, const Text& name, ScopedComPtr<IDispatch>& dispatch, DISPID& id) {
   if (holder.IsEmpty()) return false;
   if (FAILED(holder.Get()->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.Out())))) return false;
   Bstr wideName;
@@ -163,7 +142,7 @@ bool LibraryPath(const Text& file, Bstr& path) {
 IUnknown* CreateFromTypeLibrary(const Text& className, const Text& typeLibraryFile) {
   Bstr path;
   if (!LibraryPath(typeLibraryFile, path)) return nullptr;
-  ComPtr<ITypeLib> library;
+  ScopedComPtr<ITypeLib> library;
   // REGKIND_NONE: loading must not register the library, or a copy loaded from elsewhere
   // would replace the system's registration that the object's own IDispatch relies on.
   if (FAILED(LoadTypeLibEx(path.Get(), REGKIND_NONE, library.Out()))) return nullptr;
@@ -175,27 +154,20 @@ IUnknown* CreateFromTypeLibrary(const Text& className, const Text& typeLibraryFi
   MEMBERID ids[kMaxMatches];
   USHORT found = kMaxMatches;
   if (FAILED(library->FindName(name.Get(), 0, infos, ids, &found))) return nullptr;
-  ITypeInfo* coclass = nullptr;
+  ScopedComPtr<ITypeInfo> coclass;
   int classes = 0;
   for (USHORT i = 0; i < found && i < kMaxMatches; ++i) {
+    ScopedComPtr<ITypeInfo> info(infos[i]);
     bool isClass = false;
     {
-      TypeAttr attr(infos[i]);
+      TypeAttr attr(info.Get());
       isClass = attr.Get() && attr.Get()->typekind == TKIND_COCLASS;
     }
-    if (isClass && ++classes == 1) {
-      coclass = infos[i];
-    } else {
-      infos[i]->Release();
-    }
+    if (isClass && ++classes == 1) coclass = static_cast<ScopedComPtr<ITypeInfo>&&>(info);
   }
-  if (classes != 1) {
-    if (coclass) coclass->Release();
-    return nullptr;
-  }
+  if (classes != 1) return nullptr;
   IUnknown* object = nullptr;
   if (FAILED(coclass->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&object)))) object = nullptr;
-  coclass->Release();
   return object;
 }
 
@@ -252,7 +224,7 @@ bool CreateComObject(ComObject& holder, const Text& className, const Text& typeL
 
 ComObject CallComMethod(ComObject& holder, const Text& method, std::initializer_list<ComArgument> args) {
   ComObject result;
-  ComPtr<IDispatch> dispatch;
+  ScopedComPtr<IDispatch> dispatch;
   DISPID id;
   if (!FindMember(holder, method, dispatch, id)) return result;
 
@@ -281,7 +253,7 @@ ComObject CallComMethod(ComObject& holder, const Text& method, std::initializer_
 bool SetComProperty(ComObject& holder, const Text& name, const ComArgument& value) {
   if (propertyObserver) propertyObserver(name, value);
   if (value.GetKind() == ComArgument::Kind::kOmitted) return false;
-  ComPtr<IDispatch> dispatch;
+  ScopedComPtr<IDispatch> dispatch;
   DISPID id;
   if (!FindMember(holder, name, dispatch, id)) return false;
   VariantArgs variants(1);

@@ -5,37 +5,9 @@
 
 #include <cstring>
 
+#include "runtime/ScopedWin.h"
+
 namespace {
-
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  HKEY* Out() { return &key_; }
-  HKEY Get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : handle_(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (IsValid()) CloseHandle(handle_);
-  }
-  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 HKEY RootKey(int32_t root) {
   switch (root) {
@@ -81,7 +53,7 @@ bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& valu
   Text keyName = split < 0 ? Text() : Text(bytes, static_cast<size_t>(split));
   Text valueName = split < 0 ? path : Text(bytes + split + 1, length - split - 1);
 
-  RegistryKey key;
+  AutoRegKey key;
   HKEY parent = RootKey(root);
   if (RegOpenKeyExA(parent, keyName.c_str(), 0, KEY_WRITE, key.Out()) != ERROR_SUCCESS &&
       RegCreateKeyA(parent, keyName.c_str(), key.Out()) != ERROR_SUCCESS) {
@@ -133,7 +105,7 @@ Text GetStandardFolder(int32_t number) {
 
 bool WriteBytesToFile(const Text& name, std::initializer_list<ByteView> blocks) {
   if (name.IsEmpty()) return false;
-  FileHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  AutoHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return false;
   for (const ByteView& block : blocks) {
     if (block.length == 0) continue;

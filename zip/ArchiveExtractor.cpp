@@ -7,6 +7,7 @@
 #include "unzip.h"
 // after unzip.h: it needs zlib's declarations
 #include "iowin32.h"
+#include "runtime/ScopedWin.h"
 #include "zip/EntryNames.h"
 
 namespace {
@@ -29,25 +30,6 @@ class ArchiveReader {
   unzFile file_ = nullptr;
 };
 
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE h) : handle_(h) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() { Close(); }
-  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
-  bool Close() {
-    bool ok = true;
-    if (IsValid()) ok = CloseHandle(handle_) != FALSE;
-    handle_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-
- private:
-  HANDLE handle_;
-};
-
 bool IsFolder(const char* path) {
   DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -57,7 +39,7 @@ bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_
 
 // The ZIP test: the first 32 bytes can be read and open with a local-file header.
 bool LooksLikeZip(const Text& path) {
-  FileHandle file(
+  AutoHandle file(
       CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return false;
   uint8_t head[32];
@@ -81,7 +63,7 @@ Text CurrentEntryName(unzFile archive, unz_file_info64& info) {
 
 bool WriteEntryData(unzFile archive, const Text& path) {
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // lets a read-only file be replaced
-  FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  AutoHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return false;
   if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
   uint8_t piece[kExtractPieceSize];
@@ -98,7 +80,7 @@ bool WriteEntryData(unzFile archive, const Text& path) {
   }
   // Closing the entry checks its CRC once all of it was read.
   if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
-  if (!file.Close()) ok = false;
+  if (!file.Reset()) ok = false;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   return ok;
 }
