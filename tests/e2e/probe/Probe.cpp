@@ -271,9 +271,10 @@ int GetClip() {
   return mem ? 0 : 2;
 }
 
-// Started before the action that creates PATH, so the close lands within milliseconds of it,
-// which a freshly started probe could not promise.
-int CloseWhen(HWND target, const wchar_t* path, int waitMs) {
+// Started before the action that creates PATH, so the close or click lands within
+// milliseconds of it (in the window's queue while its thread is still busy), which a freshly
+// started probe could not promise.
+int ActWhen(HWND target, const wchar_t* path, int waitMs, bool close) {
   if (!IsWindow(target)) return 1;
   Print("Y\thwnd=" + Hex(target));
   fflush(stdout);
@@ -282,19 +283,7 @@ int CloseWhen(HWND target, const wchar_t* path, int waitMs) {
     if ((int)(GetTickCount() - start) >= waitMs) return 2;
     Sleep(2);
   }
-  return PostMessageW(target, WM_CLOSE, 0, 0) ? 0 : 1;
-}
-
-// Like closewhen, but a click: it lands in the window's queue while its thread is still busy.
-int ClickWhen(HWND target, const wchar_t* path, int waitMs) {
-  if (!IsWindow(target)) return 1;
-  Print("Y\thwnd=" + Hex(target));
-  fflush(stdout);
-  DWORD start = GetTickCount();
-  while (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
-    if ((int)(GetTickCount() - start) >= waitMs) return 2;
-    Sleep(2);
-  }
+  if (close) return PostMessageW(target, WM_CLOSE, 0, 0) ? 0 : 1;
   Click(target);
   return 0;
 }
@@ -355,7 +344,7 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"windows") rc = Windows(argc - 2, argv + 2);
   else if (cmd == L"close" && argc > 2) rc = PostMessageW(ParseHwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   else if (cmd == L"closewhen" && argc > 3)
-    rc = CloseWhen(ParseHwnd(argv[2]), argv[3], argc > 4 ? _wtoi(argv[4]) : 120000);
+    rc = ActWhen(ParseHwnd(argv[2]), argv[3], argc > 4 ? _wtoi(argv[4]) : 120000, true);
   else if (cmd == L"click" && argc > 2) { Click(ParseHwnd(argv[2])); rc = 0; }
   else if (cmd == L"press") rc = Press(argc - 2, argv + 2);
   else if (cmd == L"setclip" && argc > 2) rc = SetClip(argv[2]);
@@ -363,7 +352,7 @@ int wmain(int argc, wchar_t** argv) {
   else if (cmd == L"procs") rc = Procs();
   else if (cmd == L"tree" && argc > 2) rc = Tree(ParseHwnd(argv[2]));
   else if (cmd == L"clickwhen" && argc > 3)
-    rc = ClickWhen(ParseHwnd(argv[2]), argv[3], argc > 4 ? _wtoi(argv[4]) : 120000);
+    rc = ActWhen(ParseHwnd(argv[2]), argv[3], argc > 4 ? _wtoi(argv[4]) : 120000, false);
   else if (cmd == L"show" && argc > 3) rc = ShowWindowAsync(ParseHwnd(argv[2]), _wtoi(argv[3])) ? 0 : 1;
   fflush(stdout);
   return rc;
