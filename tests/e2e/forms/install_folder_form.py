@@ -6,8 +6,9 @@
 The default folder has Chinese names, so an installation into it shows how GBK paths reach
 the registry and the file system.
 """
-import json
 import sys
+
+import formsource
 
 FOLDER_BOX = 369164292
 DEFAULT_FOLDER = "D:\\程序\\测试安装\\"
@@ -16,8 +17,7 @@ DEFAULT_FOLDER = "D:\\程序\\测试安装\\"
 def main():
     source, target = sys.argv[1:3]
     folder = sys.argv[3] if len(sys.argv) > 3 else DEFAULT_FOLDER
-    with open(source, encoding="utf-8") as f:
-        form = json.load(f)
+    form = formsource.load(source)
     changed = 0
     for window in form["windows"]:
         for record in window["records"]:
@@ -29,15 +29,7 @@ def main():
                     changed += 1
     if changed != 1:
         sys.exit("expected one folder box text in %s, found %d" % (source, changed))
-    text = json.dumps(form, ensure_ascii=False, indent=1)
-    try:
-        with open(target, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(target, "w", encoding="utf-8") as f:
-        f.write(text)
+    formsource.write_if_changed(form, target)
 
 
 if __name__ == "__main__":

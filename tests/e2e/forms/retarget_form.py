@@ -4,25 +4,17 @@
 A program built from it has the same records and handlers but no description under the
 start window's identifier, so loading the start window fails.
 """
-import json
 import sys
+
+import formsource
 
 
 def main():
     source, target, *ids = sys.argv[1:]
-    with open(source, encoding="utf-8") as f:
-        form = json.load(f)
+    form = formsource.load(source)
     for window, new_id in zip(form["windows"], ids):
         window["id"] = int(new_id, 0)
-    text = json.dumps(form, ensure_ascii=False, indent=1)
-    try:
-        with open(target, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(target, "w", encoding="utf-8") as f:
-        f.write(text)
+    formsource.write_if_changed(form, target)
 
 
 if __name__ == "__main__":
