@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "installer/Handlers.h"
 #include "installer/StartWindowFixture.h"
 #include "runtime/Controls.h"
@@ -61,23 +62,6 @@ std::string WindowsPath(const std::string& unixPath) {
     if (c == '/') c = '\\';
   }
   return path;
-}
-
-std::string TempFolder() {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  return temp;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
-  return text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -177,10 +161,10 @@ TEST(Completion, PayloadExtractionShowsEveryPercentageThenStartsTheProductAndExi
   std::vector<std::string> expected;
   for (int i = 0; i < 25; ++i) expected.push_back(std::to_string(i * 100 / 25) + "%");
   expected.push_back("100%");
-  EXPECT_EQ(Lines(ReadFile(log)), expected);
+  EXPECT_EQ(Lines(ReadWholeFile(log)), expected);
 
   for (int i = 0; i < 50 && GetFileAttributesA(started.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
-  std::vector<std::string> marker = Lines(ReadFile(started));
+  std::vector<std::string> marker = Lines(ReadWholeFile(started));
   CloseStartedProduct();
   ASSERT_EQ(marker.size(), 2u) << "the installed Vorrel.exe did not start";
   EXPECT_EQ(marker[0], "\"" + destination + "Vorrel.exe\"");

@@ -6,13 +6,9 @@
 
 #include <string>
 
-namespace {
+#include "TestFiles.h"
 
-std::string TempFolder() {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  return temp;
-}
+namespace {
 
 TEST(EnsureFolderExists, MakesTheWholeTreeWithOrWithoutFinalBackslash) {
   std::string root = TempFolder() + "VorrelEnsureTest";

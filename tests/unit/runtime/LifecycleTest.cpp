@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "TestFiles.h"
 #include "runtime/Declared.h"
 #include "runtime/TestProgram.h"
 
@@ -56,12 +57,7 @@ std::string MarkerFile(const char* name) {
 }
 
 std::string ReadFile(const std::string& path) {
-  std::string content;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    int ch;
-    while ((ch = std::fgetc(f)) != EOF) content += static_cast<char>(ch);
-    std::fclose(f);
-  }
+  std::string content = ReadWholeFile(path);
   DeleteFileA(path.c_str());
   return content;
 }

@@ -1,5 +1,7 @@
 #include "runtime/ProcessCommands.h"
 
+#include "TestFiles.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -55,20 +57,8 @@ bool TakeQuit(WPARAM* code) {
   return true;
 }
 
-std::string TempFolder() {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  return temp;
-}
-
 std::string ReadFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-  }
+  std::string text = ReadWholeFile(path);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return text;
 }
