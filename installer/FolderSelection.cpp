@@ -4,6 +4,7 @@
 #include "installer/InstallerWindow.h"
 #include "runtime/Declared.h"
 #include "runtime/FolderPicker.h"
+#include "runtime/PathText.h"
 #include "runtime/Properties.h"
 #include "runtime/TextCommands.h"
 
@@ -16,9 +17,7 @@ int SystemDirectoryTest(const char* path) { return declared::PathIsDirectoryA(pa
 bool IsFolder(const Text& path) { return declared::PathIsDirectoryA(path.Get()) == 16; }
 
 void ApplyBrowseAnswer(Text answer, int (*directoryTest)(const char*)) {
-  Text last = TakeRight(answer, 1);
-  // The last byte alone decides: a trail byte 0x5C counts as a backslash.
-  if (!(last == "\\") && !(answer == Text())) answer = answer + "\\";
+  if (!answer.IsEmpty()) answer = WithTrailingBackslash(answer);
   if (directoryTest(answer.Get()) == 16) {
     WriteControlProperty(kInstallerWindow, kFolderBox, kEditboxContent, -1,
                          PropertyValue::OfText(answer));

@@ -5,6 +5,7 @@
 #include "kit/MessageBox.h"
 #include "runtime/Declared.h"
 #include "runtime/EmbeddedData.h"
+#include "runtime/PathText.h"
 #include "runtime/Properties.h"
 #include "runtime/SystemCommands.h"
 #include "runtime/TextCommands.h"
@@ -36,8 +37,7 @@ void ShowInstallFailed() {
 ByteView PayloadArchive() { return EmbeddedBlock("PAYLOAD"); }
 
 int32_t EnsureFolderExists(const Text& path) {
-  // One byte decides, so a trail byte 0x5C counts as the final backslash.
-  Text working = TakeRight(path, 1) == "\\" ? path : path + "\\";
+  Text working = WithTrailingBackslash(path);
   return declared::MakeSureDirectoryPathExists(working.c_str());
 }
 

@@ -6,7 +6,7 @@
 #include "runtime/ByteBlock.h"
 #include "runtime/Text.h"
 
-// Makes the folder tree of `path` (a final "\" added when its last byte is not one).
+// Makes the folder tree of `path` (a final "\" added when its last character is not one).
 // The result of MakeSureDirectoryPathExists: not 0 when the folders exist afterwards.
 int32_t EnsureFolderExists(const Text& path);
 

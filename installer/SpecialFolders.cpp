@@ -1,6 +1,7 @@
 #include "installer/SpecialFolders.h"
 
 #include "runtime/Declared.h"
+#include "runtime/PathText.h"
 #include "runtime/TextCommands.h"
 
 namespace {
@@ -28,11 +29,6 @@ constexpr int kFolderIds[13] = {
 bool Fits(uint32_t result) { return result > 0 && result < static_cast<uint32_t>(kPathBufferSize); }
 
 }  // namespace
-
-Text WithTrailingBackslash(const Text& path) {
-  if (TakeRight(path, 1) == "\\") return path;
-  return path + "\\";
-}
 
 Text GetSpecialFolder(int32_t number) {
   Text buffer = MakeBlankText(kPathBufferSize);

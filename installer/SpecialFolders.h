@@ -10,7 +10,3 @@
 // The current user's folder, never created; the empty text when it cannot be found or the
 // number names none.
 Text GetSpecialFolder(int32_t number = 0);
-
-// `path` with "\" appended unless its last byte already is 0x5C (the trail byte of a
-// double-byte character counts too).
-Text WithTrailingBackslash(const Text& path);

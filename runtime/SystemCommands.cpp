@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "runtime/PathText.h"
 #include "runtime/ScopedWin.h"
 
 namespace {
@@ -36,12 +37,6 @@ ptrdiff_t LastSeparator(const char* bytes, size_t length) {
     ++i;
   }
   return last;
-}
-
-Text WithFinalBackslash(const char* path) {
-  Text text(path);
-  if (text.IsEmpty() || text.LastByte() == '\\') return text;
-  return text + "\\";
 }
 
 }  // namespace
@@ -100,7 +95,8 @@ Text GetStandardFolder(int32_t number) {
   }
   if (!found) return Text();
   buffer[MAX_PATH] = '\0';
-  return WithFinalBackslash(buffer);
+  Text path(buffer);
+  return path.IsEmpty() ? path : WithTrailingBackslash(path);
 }
 
 bool WriteBytesToFile(const Text& name, std::initializer_list<ByteView> blocks) {

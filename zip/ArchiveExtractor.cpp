@@ -7,6 +7,7 @@
 #include "unzip.h"
 // after unzip.h: it needs zlib's declarations
 #include "iowin32.h"
+#include "runtime/PathText.h"
 #include "runtime/ScopedWin.h"
 #include "zip/EntryNames.h"
 
@@ -93,7 +94,7 @@ bool ExtractEntry(unzFile archive, const Text& destination) {
   const bool isFolder = (info.external_fa & 0x10) || (info.external_fa & 0x40000000);
   if (isFolder) {
     if (Exists(path.c_str())) return true;
-    return CreateFolderPath(WithFinalSeparator(path));
+    return CreateFolderPath(WithTrailingBackslash(path));
   }
   return WriteEntryData(archive, path);
 }
@@ -138,7 +139,7 @@ int32_t ExtractArchiveTo(const Text* archive, const Text* destination, const Pro
     return -1;
   }
   if (!IsFolder(destination->c_str())) {
-    if (destination->IsEmpty() || !CreateFolderPath(WithFinalSeparator(*destination)) ||
+    if (destination->IsEmpty() || !CreateFolderPath(WithTrailingBackslash(*destination)) ||
         !IsFolder(destination->c_str())) {
       report(0);
       return 0;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/PathText.h"
+
 namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -40,13 +42,8 @@ bool IsSafeEntryName(const char* name) {
   return true;
 }
 
-Text WithFinalSeparator(const Text& path) {
-  if (path.LastByte() == '\\') return path;
-  return path + "\\";
-}
-
 Text EntryPath(const Text& destination, const char* name) {
-  Text path = WithFinalSeparator(destination) + Text(name);
+  Text path = WithTrailingBackslash(destination) + Text(name);
   if (char* bytes = path.Buffer()) {
     for (; *bytes; ++bytes) {
       if (*bytes == '/') *bytes = '\\';

@@ -14,6 +14,3 @@ bool IsSafeEntryName(const char* name);
 // destination, with a final "\" added when it has none, then the name with "/" turned
 // into "\" ("/" is never a GBK trail byte, so every one is a separator).
 Text EntryPath(const Text& destination, const char* name);
-
-// The text with a final "\" when its last byte is not one already.
-Text WithFinalSeparator(const Text& path);

@@ -52,14 +52,14 @@ TEST_P(BrowseAnswer, DecidesWhatTheFolderBoxShows) {
   EXPECT_STREQ(ReadFolderBox().c_str(), c.box);
 }
 
-// 0x95 0x5C is one GBK character whose second byte is a backslash.
+// 0x95 0x5C (乗) is one GBK character whose second byte has the value of a backslash.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseAnswer,
     testing::Values(
         AnswerCase{"Cancelled", "", 0, nullptr, kBefore},
         AnswerCase{"FolderGetsOneBackslash", "C:\\Games", 16, "C:\\Games\\", "C:\\Games\\"},
         AnswerCase{"DriveRootKeepsItsBackslash", "C:\\", 16, "C:\\", "C:\\"},
-        AnswerCase{"TrailByteCountsAsBackslash", "C:\\\x95\x5C", 16, "C:\\\x95\x5C", "C:\\\x95\x5C"},
+        AnswerCase{"TrailByteIsNoBackslash", "C:\\\x95\x5C", 16, "C:\\\x95\x5C\\", "C:\\\x95\x5C\\"},
         AnswerCase{"FileIsRejected", "C:\\a.txt", 0, "C:\\a.txt\\", kBefore},
         AnswerCase{"MissingPathIsRejected", "C:\\nowhere", 0, "C:\\nowhere\\", kBefore},
         AnswerCase{"OnlySixteenCounts", "\\\\server\\share", 1, "\\\\server\\share\\", kBefore}),

@@ -61,17 +61,3 @@ TEST(SpecialFolders, NumbersOutsideTheTableGiveTheEmptyText) {
   }
 }
 
-TEST(SpecialFolders, BackslashIsAppendedOnlyWhenTheLastByteIsNotOne) {
-  struct Case {
-    const char* path;
-    const char* expected;
-  } cases[] = {
-      {"C:\\Windows", "C:\\Windows\\"},
-      {"C:\\", "C:\\"},
-      {"C:\\users\\root\\Temp\\", "C:\\users\\root\\Temp\\"},
-      // The trail byte 0x5C of a double-byte character counts as a backslash.
-      {"C:\\\x95\x5C", "C:\\\x95\x5C"},
-      {"C:\\安装", "C:\\安装\\"},
-  };
-  for (const Case& c : cases) EXPECT_STREQ(WithTrailingBackslash(c.path).c_str(), c.expected) << c.path;
-}
