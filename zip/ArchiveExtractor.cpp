@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "unzip.h"
-// after unzip.h: it needs zlib's declarations
-#include "iowin32.h"
 #include "runtime/PathText.h"
 #include "runtime/ScopedWin.h"
 #include "zip/EntryNames.h"
@@ -17,7 +15,9 @@ class ArchiveReader {
  public:
   explicit ArchiveReader(const Text& path) {
     zlib_filefunc64_def functions;
-    fill_win32_filefunc64A(&functions);  // ANSI paths: GBK bytes as held
+    // The C run time's fopen lets writers share the file: the install flow keeps its own
+    // write handle open meanwhile. ANSI paths: GBK bytes as held.
+    fill_fopen64_filefunc(&functions);
     file_ = unzOpen2_64(path.c_str(), &functions);
   }
   ArchiveReader(const ArchiveReader&) = delete;
@@ -41,7 +41,7 @@ bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_
 // The ZIP test: the first 32 bytes can be read and open with a local-file header.
 bool LooksLikeZip(const Text& path) {
   AutoHandle file(
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return false;
   uint8_t head[32];
   DWORD read = 0;
