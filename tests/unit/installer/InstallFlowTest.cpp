@@ -201,6 +201,7 @@ std::string archiveSeenWhilePending;
 
 TEST_F(InstallClick, ExtractionThatFailsEarlyShowsTheFailureBoxAndLeavesTheButtonDisabled) {
   archiveSeenWhilePending = archive_;
+  heldWhilePending = "not asked";
   duringPendingEvents = [] { heldWhilePending = ShareError(archiveSeenWhilePending, GENERIC_WRITE); };
   ClickInstall();
 
@@ -209,7 +210,8 @@ TEST_F(InstallClick, ExtractionThatFailsEarlyShowsTheFailureBoxAndLeavesTheButto
   EXPECT_TRUE(ButtonDisabled());
   // Kept from being replaced from the write until the extraction has ended.
   EXPECT_EQ(heldWhilePending, "error " + std::to_string(ERROR_SHARING_VIOLATION));
-  // Nothing is undone: the registry values and the archive file stay.
+  // Let go once the extraction has ended; nothing is undone: the archive file and the
+  // registry values stay.
   EXPECT_EQ(ShareError(archive_, GENERIC_WRITE), "opened");
   char value[MAX_PATH] = {};
   DWORD size = sizeof value;
