@@ -257,7 +257,12 @@ TEST(Completion, PayloadExtractionShowsEveryPercentageThenCompletesWithTheFolder
   EXPECT_EQ(marker[0], "\"" + chosen + "Vorrel.exe\"");
   // The product inherits the installer's directory (its own executable's), not the install folder.
   EXPECT_TRUE(SameFolder(marker[1], ExeFolder())) << marker[1];
-  EXPECT_NE(GetFileAttributesA(shortcut.c_str()), INVALID_FILE_ATTRIBUTES) << shortcut;
+  // The file name as stored: the file system would find it in any letter case.
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(shortcut.c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE) << shortcut;
+  FindClose(search);
+  EXPECT_STREQ(found.cFileName, "Vorrel.lnk");
   DeleteFileA(shortcut.c_str());
   DeleteFileA(started.c_str());
   DeleteFileA(log.c_str());
