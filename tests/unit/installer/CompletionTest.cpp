@@ -51,11 +51,16 @@ std::string Narrow(const wchar_t* text) {
 
 std::string StartMarker() { return TempFolder() + "vorrel-started.txt"; }
 
+// The program that a command line without quotes would start in place of the one in the
+// chosen folder, whose name holds a space: the folder's text up to the space, plus ".exe".
+std::string Decoy(const std::string& folder) { return folder.substr(0, folder.find(' ')) + ".exe"; }
+
 // A folder chosen while the completion waits: the product is put there too, so that its start
-// shows which folder the command line named.
+// shows which folder the command line named, and beside it as the decoy.
 void CALLBACK ChooseAnotherFolder(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
   CopyFileA((extractedFolder + "Vorrel.exe").c_str(), (chosenFolder + "Vorrel.exe").c_str(), FALSE);
+  CopyFileA((extractedFolder + "Vorrel.exe").c_str(), Decoy(chosenFolder).c_str(), FALSE);
   SetFolderBox(chosenFolder.c_str());
   Note("chosen");
 }
@@ -195,12 +200,12 @@ bool SameFolder(const std::string& a, const std::string& b) {
 TEST(Completion, PayloadExtractionShowsEveryPercentageThenCompletesWithTheFolderChosenDuringTheWait) {
   const std::string temp = TempFolder();
   const std::string log = temp + "vorrel-completion.txt";
-  // Spaces in the folders: the started command line must keep them whole.
+  // Spaces in the folders: the started command line must keep them whole, or the decoy starts.
   const std::string destination = temp + "vorrel completion\\";
   const std::string chosen = temp + "vorrel chosen\\";
   const std::string started = StartMarker();
   const std::string shortcut = DesktopShortcutPath();
-  for (const std::string& stale : {log, started, shortcut, chosen + "Vorrel.exe"}) DeleteFileA(stale.c_str());
+  for (const std::string& stale : {log, started, shortcut, chosen + "Vorrel.exe", Decoy(chosen)}) DeleteFileA(stale.c_str());
   CreateDirectoryA(chosen.c_str(), nullptr);
 
   // Final backslashes are doubled so that the C run time does not read them as escaped quotes.
@@ -268,11 +273,20 @@ TEST(Completion, PayloadExtractionShowsEveryPercentageThenCompletesWithTheFolder
   DeleteFileA(log.c_str());
   Sleep(500);  // the product lets go of its file once it has ended
   DeleteFileA((chosen + "Vorrel.exe").c_str());
+  DeleteFileA(Decoy(chosen).c_str());
   RemoveDirectoryA(chosen.c_str());
+}
+
+// A completion run by mistake would end this test program with exit code 0, which reads as
+// success; the exit routine turns that end into a failure.
+void CompletionEndedTheTests() {
+  std::fputs("the completion ran and ended the test program\n", stderr);
+  ExitProcess(1);
 }
 
 TEST(Completion, PercentagesOtherThanHundredOnlyChangeTheCaption) {
   LoadRealStartWindowOnce();
+  RegisterExitRoutine(CompletionEndedTheTests);
   const std::string shortcut = DesktopShortcutPath();
   DeleteFileA(shortcut.c_str());
   for (int32_t percentage : {7, 101, -1, 0, 99}) {

@@ -77,7 +77,13 @@ SavedShortcut ReadShortcut(const Text& path) {
 }
 
 void WriteTestFile(const Text& path, const char* bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Wine's menu builder, started by each saved shortcut, may still be reading a shortcut or its
+  // target for a moment.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < 50 && file == INVALID_HANDLE_VALUE; ++i) {
+    file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) Sleep(100);
+  }
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path.c_str();
   DWORD written = 0;
   WriteFile(file, bytes, static_cast<DWORD>(strlen(bytes)), &written, nullptr);
@@ -296,8 +302,8 @@ TEST_P(ShortcutWithFakeShell, EachStepsFailureGivesItsResultAndReleasesEverythin
   const std::string folder = "D:\\Program Files\\Pellora\\";
 
   Text name("Vorrel");
-  bool made = CreateDesktopShortcut(name, (folder + "Vorrel.exe").c_str(), {}, Text((folder + "UI\\ICO.ico").c_str()), 1,
-                                    "By:Trennick");
+  bool made = CreateDesktopShortcut(name, (folder + "Vorrel.exe").c_str(), "/quiet",
+                                    Text((folder + "UI\\ICO.ico").c_str()), 1, "By:Trennick", "CTRL+ALT+V");
 
   EXPECT_EQ(made, c.result);
   EXPECT_STREQ(name.c_str(), (desktop + "Vorrel.lnk").c_str());
@@ -310,8 +316,8 @@ TEST_P(ShortcutWithFakeShell, EachStepsFailureGivesItsResultAndReleasesEverythin
       "IconLocation = \"" + folder + "UI\\ICO.ico\"",
       "WindowStyle = 1",
       "Description = \"By:Trennick\"",
-      "Arguments = \"\"",
-      "Hotkey = \"\"",
+      "Arguments = \"/quiet\"",
+      "Hotkey = \"CTRL+ALT+V\"",
       "Save()",
   };
   EXPECT_EQ(journal_, std::vector<std::string>(everyCall.begin(), everyCall.begin() + c.calls));

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ReplacedFunctions.h"
 #include "StartWindowFixture.h"
 #include "installer/Handlers.h"
 
@@ -85,6 +86,26 @@ TEST(IsFolder, TrueOnlyForAnExistingDirectory) {
 
   DeleteFileA(file.c_str());
   RemoveDirectoryA(dir.c_str());
+}
+
+bool directoryTestGotNull = false;
+int directoryTestAnswer = 0;
+
+BOOL WINAPI AnswerDirectoryTest(LPCSTR path) {
+  directoryTestGotNull = path == nullptr;
+  return directoryTestAnswer;
+}
+
+TEST(IsFolder, OnlyTheAnswerSixteenCounts) {
+  ReplacedFunctions replaced;
+  replaced.Replace("PathIsDirectoryA", &AnswerDirectoryTest);
+  for (int answer : {16, 0, 1, 17, 48}) {
+    directoryTestAnswer = answer;
+    EXPECT_EQ(IsFolder(Text("C:\\Games")), answer == 16) << answer;
+  }
+  directoryTestAnswer = 0;
+  EXPECT_FALSE(IsFolder(Text()));
+  EXPECT_TRUE(directoryTestGotNull) << "the empty text goes as a null pointer";
 }
 
 // The real picker, driven from inside its own modal loop by a timer of the test's thread:
