@@ -271,8 +271,8 @@ TEST(Completion, PayloadExtractionShowsEveryPercentageThenCompletesWithTheFolder
   DeleteFileA(shortcut.c_str());
   DeleteFileA(started.c_str());
   DeleteFileA(log.c_str());
-  Sleep(500);  // the product lets go of its file once it has ended
-  DeleteFileA((chosen + "Vorrel.exe").c_str());
+  // The product lets go of its file once it has ended.
+  for (int i = 0; i < 50 && !DeleteFileA((chosen + "Vorrel.exe").c_str()); ++i) Sleep(100);
   DeleteFileA(Decoy(chosen).c_str());
   RemoveDirectoryA(chosen.c_str());
 }
