@@ -11,6 +11,7 @@
 namespace {
 
 com_testing::PropertyObserver propertyObserver = nullptr;
+com_testing::ObjectFactory objectFactory = nullptr;
 
 // An owned BSTR; null when conversion failed.
 class Bstr {
@@ -211,8 +212,12 @@ void ComObject::Release() { Attach(nullptr); }
 bool CreateComObject(ComObject& holder, const Text& className, const Text& typeLibraryFile) {
   if (className.IsEmpty()) return false;
   IUnknown* object = nullptr;
-  if (!typeLibraryFile.IsEmpty() && className.c_str()[0] != '{') object = CreateFromTypeLibrary(className, typeLibraryFile);
-  if (object == nullptr) object = CreateFromClassName(className);
+  if (objectFactory) {
+    object = objectFactory(className, typeLibraryFile);
+  } else {
+    if (!typeLibraryFile.IsEmpty() && className.c_str()[0] != '{') object = CreateFromTypeLibrary(className, typeLibraryFile);
+    if (object == nullptr) object = CreateFromClassName(className);
+  }
   if (object == nullptr) return false;
   if (FAILED(OleRun(object))) {
     object->Release();
@@ -274,4 +279,5 @@ bool IsComObjectEmpty(const ComObject& holder) { return holder.IsEmpty(); }
 
 namespace com_testing {
 void ObservePropertySets(PropertyObserver observer) { propertyObserver = observer; }
+void CreateObjectsWith(ObjectFactory factory) { objectFactory = factory; }
 }  // namespace com_testing

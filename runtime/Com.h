@@ -77,4 +77,9 @@ namespace com_testing {
 // values passed where an object's own behaviour differs between systems. Null to stop.
 using PropertyObserver = void (*)(const Text& name, const ComArgument& value);
 void ObservePropertySets(PropertyObserver observer);
+// Test seam: makes the objects that CreateComObject would otherwise find, from the class name
+// and library file as passed (a new reference, or null when none can be made), so that a test
+// can put a fake in place of a system component and make it fail at any step. Null to stop.
+using ObjectFactory = IUnknown* (*)(const Text& className, const Text& typeLibraryFile);
+void CreateObjectsWith(ObjectFactory factory);
 }  // namespace com_testing

@@ -40,6 +40,9 @@ constexpr const char* kSearchOrder[] = {"Kernel32.dll", "Gdi32.dll",    "User32.
                                         "Advapi32.dll", "Mpr.dll",      "Shell32.dll"};
 
 void* bound[kFunctionCount];
+// What a test replaced, to be bound again afterwards.
+void* boundBeforeReplacing[kFunctionCount];
+bool replaced[kFunctionCount];
 
 // Modules loaded for the declarations, released by the clean-up.
 constexpr int kMaxModules = 8;
@@ -136,3 +139,25 @@ void ReleaseDeclaredLibraries() {
 }
 
 }  // namespace declared
+
+namespace declared_testing {
+
+void Replace(const char* function, void* replacement) {
+  using namespace declared;
+  for (int f = 0; f < kFunctionCount; ++f) {
+    if (lstrcmpA(kDeclarations[f].name, function) != 0) continue;
+    if (!replaced[f]) boundBeforeReplacing[f] = bound[f];
+    replaced[f] = true;
+    bound[f] = replacement;
+  }
+}
+
+void RestoreAll() {
+  using namespace declared;
+  for (int f = 0; f < kFunctionCount; ++f) {
+    if (replaced[f]) bound[f] = boundBeforeReplacing[f];
+    replaced[f] = false;
+  }
+}
+
+}  // namespace declared_testing

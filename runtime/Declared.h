@@ -23,3 +23,11 @@ uint32_t GetTempPathA(uint32_t size, char* buffer);          // kernel32.dll
 void ReleaseDeclaredLibraries();
 
 }  // namespace declared
+
+namespace declared_testing {
+// Test seam: calls of the named function go to `replacement` (with the Windows function's own
+// signature and calling convention) until RestoreAll, for system states that a test cannot make
+// on a machine it shares, such as a desktop folder that cannot be found. Unknown names are ignored.
+void Replace(const char* function, void* replacement);
+void RestoreAll();
+}  // namespace declared_testing

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeShell.h"
+#include "ReplacedFunctions.h"
 #include "installer/SpecialFolders.h"
 #include "runtime/Com.h"
 #include "runtime/FileCommands.h"
@@ -75,7 +77,13 @@ SavedShortcut ReadShortcut(const Text& path) {
 }
 
 void WriteTestFile(const Text& path, const char* bytes) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Wine's menu builder, started by each saved shortcut, may still be reading a shortcut or its
+  // target for a moment.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < 50 && file == INVALID_HANDLE_VALUE; ++i) {
+    file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) Sleep(100);
+  }
   ASSERT_NE(file, INVALID_HANDLE_VALUE) << path.c_str();
   DWORD written = 0;
   WriteFile(file, bytes, static_cast<DWORD>(strlen(bytes)), &written, nullptr);
@@ -163,7 +171,8 @@ TEST_F(DesktopShortcut, NameBecomesTheShortcutPathOnTheDesktop) {
       {folder_ + "My Tool.exe", "My Tool.lnk"},  // a path: its file name without extension
       {"Vorrel Test.LNK", "Vorrel Test.LNK"},    // ".lnk" in any case: nothing appended
       {"Vorrel.lnk.old", "Vorrel.lnk.old"},      // ... at any place
-      {"My\x95\x5CTool", "My\x95\x5CTool.lnk"},  // trail byte 0x5C is no backslash
+      // 乗 (95 5C) holds no backslash: the name is kept whole, its extension included.
+      {"My\x95\x5C" "Tool.exe", "My\x95\x5C" "Tool.exe.lnk"},
   };
   for (Case& c : cases) {
     bool made = Create(c.name, folder_ + "Vorrel.exe");
@@ -237,3 +246,109 @@ TEST_F(DesktopShortcut, OmittedIconDefaultsByTheTargetsExtension) {
   EXPECT_EQ(saved.iconPath, (folder_ + "Vorrel.exe").c_str());
   EXPECT_EQ(saved.iconIndex, 0);
 }
+
+namespace {
+
+// The fake shell object that CreateComObject hands out; null: no object can be made.
+FakeShell* fakeShell = nullptr;
+std::string askedClass;
+std::string askedLibrary;
+
+IUnknown* MakeFakeShell(const Text& className, const Text& typeLibraryFile) {
+  askedClass = className.c_str();
+  askedLibrary = typeLibraryFile.c_str();
+  if (fakeShell == nullptr) return nullptr;
+  fakeShell->AddRef();
+  return static_cast<IDispatch*>(fakeShell);
+}
+
+BOOL WINAPI NoSpecialFolder(HWND, LPSTR, int, BOOL) { return FALSE; }
+
+struct StepCase {
+  const char* label;
+  bool shellMade;
+  bool shortcutGiven;  // "CreateShortcut" gives an object back
+  const char* failing;  // the member that returns an error, or null
+  bool result;
+  size_t calls;  // how many of the full sequence of calls are made
+};
+
+class ShortcutWithFakeShell : public testing::TestWithParam<StepCase> {
+ protected:
+  void SetUp() override {
+    journal_.clear();
+    askedClass.clear();
+    askedLibrary.clear();
+    com_testing::CreateObjectsWith(MakeFakeShell);
+  }
+  void TearDown() override {
+    com_testing::CreateObjectsWith(nullptr);
+    fakeShell = nullptr;
+  }
+
+  std::vector<std::string> journal_;
+};
+
+TEST_P(ShortcutWithFakeShell, EachStepsFailureGivesItsResultAndReleasesEverything) {
+  const StepCase& c = GetParam();
+  FakeShell shell(journal_);
+  shell.givesShortcut = c.shortcutGiven;
+  if (c.failing) {
+    shell.failing.insert(c.failing);
+    shell.Shortcut().failing.insert(c.failing);
+  }
+  fakeShell = c.shellMade ? &shell : nullptr;
+  const Text desktop = GetSpecialFolder(3);
+  const std::string folder = "D:\\Program Files\\Pellora\\";
+
+  Text name("Vorrel");
+  bool made = CreateDesktopShortcut(name, (folder + "Vorrel.exe").c_str(), "/quiet",
+                                    Text((folder + "UI\\ICO.ico").c_str()), 1, "By:Trennick", "CTRL+ALT+V");
+
+  EXPECT_EQ(made, c.result);
+  EXPECT_STREQ(name.c_str(), (desktop + "Vorrel.lnk").c_str());
+  EXPECT_EQ(askedClass, "WshShell");
+  EXPECT_EQ(askedLibrary, "wshom.ocx");
+  const std::vector<std::string> everyCall = {
+      "CreateShortcut(\"" + std::string(desktop.c_str()) + "Vorrel.lnk\")",
+      "TargetPath = \"" + folder + "Vorrel.exe\"",
+      "WorkingDirectory = \"" + folder + "\"",
+      "IconLocation = \"" + folder + "UI\\ICO.ico\"",
+      "WindowStyle = 1",
+      "Description = \"By:Trennick\"",
+      "Arguments = \"/quiet\"",
+      "Hotkey = \"CTRL+ALT+V\"",
+      "Save()",
+  };
+  EXPECT_EQ(journal_, std::vector<std::string>(everyCall.begin(), everyCall.begin() + c.calls));
+  EXPECT_EQ(shell.HeldByProgram(), 0u) << "the shell object is still held";
+  EXPECT_EQ(shell.Shortcut().HeldByProgram(), 0u) << "the shortcut object is still held";
+  EXPECT_EQ(shell.Shortcut().makerHeldWhileUsed, 0u) << "the shell object was kept while the shortcut was set";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ShortcutWithFakeShell,
+    testing::Values(StepCase{"NothingFails", true, true, nullptr, true, 9},
+                    StepCase{"NoShellObject", false, true, nullptr, false, 0},
+                    StepCase{"CreateShortcutFails", true, true, "CreateShortcut", false, 1},
+                    StepCase{"CreateShortcutGivesNoObject", true, false, nullptr, false, 1},
+                    StepCase{"TargetRefusedSavesNothing", true, true, "TargetPath", false, 2},
+                    StepCase{"LaterPropertyRefused", true, true, "IconLocation", true, 9},
+                    StepCase{"SaveFailsUnreported", true, true, "Save", true, 9}),
+    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.label); });
+
+TEST_F(ShortcutWithFakeShell, WithoutADesktopFolderThePathIsTheNameAlone) {
+  FakeShell shell(journal_);
+  fakeShell = &shell;
+  ReplacedFunctions replaced;
+  replaced.Replace("SHGetSpecialFolderPathA", &NoSpecialFolder);
+  ASSERT_TRUE(GetSpecialFolder(3).IsEmpty());
+
+  Text name("Vorrel");
+  EXPECT_TRUE(CreateDesktopShortcut(name, "D:\\Pellora\\Vorrel.exe"));
+  EXPECT_STREQ(name.c_str(), "Vorrel.lnk");
+  ASSERT_FALSE(journal_.empty());
+  EXPECT_EQ(journal_[0], "CreateShortcut(\"Vorrel.lnk\")");
+}
+
+}  // namespace

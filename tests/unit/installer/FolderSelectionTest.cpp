@@ -1,12 +1,15 @@
 #include "installer/FolderSelection.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "ReplacedFunctions.h"
 #include "StartWindowFixture.h"
+#include "installer/Handlers.h"
 
 namespace {
 
@@ -83,6 +86,91 @@ TEST(IsFolder, TrueOnlyForAnExistingDirectory) {
 
   DeleteFileA(file.c_str());
   RemoveDirectoryA(dir.c_str());
+}
+
+bool directoryTestGotNull = false;
+int directoryTestAnswer = 0;
+
+BOOL WINAPI AnswerDirectoryTest(LPCSTR path) {
+  directoryTestGotNull = path == nullptr;
+  return directoryTestAnswer;
+}
+
+TEST(IsFolder, OnlyTheAnswerSixteenCounts) {
+  ReplacedFunctions replaced;
+  replaced.Replace("PathIsDirectoryA", &AnswerDirectoryTest);
+  for (int answer : {16, 0, 1, 17, 48}) {
+    directoryTestAnswer = answer;
+    EXPECT_EQ(IsFolder(Text("C:\\Games")), answer == 16) << answer;
+  }
+  directoryTestAnswer = 0;
+  EXPECT_FALSE(IsFolder(Text()));
+  EXPECT_TRUE(directoryTestGotNull) << "the empty text goes as a null pointer";
+}
+
+// The real picker, driven from inside its own modal loop by a timer of the test's thread:
+// it selects `pickedFolder` (or cancels when it is empty) once the dialog is there.
+std::string pickedFolder;
+std::string promptShown;
+bool pickerSeen = false;
+
+HWND OpenPicker() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM result) -> BOOL {
+        char name[16] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (std::string(name) != "#32770" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void CALLBACK DrivePicker(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND picker = OpenPicker();
+  if (picker == nullptr) return;
+  KillTimer(nullptr, timer);
+  pickerSeen = true;
+  EnumChildWindows(
+      picker,
+      [](HWND child, LPARAM) -> BOOL {
+        char text[64] = {};
+        GetWindowTextA(child, text, sizeof text);
+        if (std::string(text) == "请选择安装位置") promptShown = text;
+        return TRUE;
+      },
+      0);
+  if (!pickedFolder.empty()) SendMessageA(picker, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(pickedFolder.c_str()));
+  PostMessageA(picker, WM_COMMAND, pickedFolder.empty() ? IDCANCEL : IDOK, 0);
+}
+
+TEST(BrowseClicked, PlainFolderChosenInThePickerGetsOneBackslash) {
+  LoadRealStartWindowOnce();
+  // Wine's picker selects by path only a folder right under a drive's root; any plain folder
+  // comes back without a final backslash.
+  const std::string folder = "C:\\windows";
+  const struct {
+    std::string pick;  // empty: cancel
+    std::string box;
+  } cases[] = {
+      {folder, folder + "\\"},  // the picker gives a plain folder without a final backslash
+      {"", kBefore},
+  };
+  for (const auto& c : cases) {
+    SetFolderBox(kBefore);
+    pickedFolder = c.pick;
+    promptShown.clear();
+    pickerSeen = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, DrivePicker);
+    OnBrowseClicked();
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(pickerSeen);
+    EXPECT_EQ(promptShown, "请选择安装位置");
+    EXPECT_STREQ(ReadFolderBox().c_str(), c.box.c_str()) << c.pick;
+  }
 }
 
 }  // namespace

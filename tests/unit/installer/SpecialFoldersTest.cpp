@@ -1,27 +1,44 @@
 #include "installer/SpecialFolders.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "ReplacedFunctions.h"
+
 namespace {
 
-bool EndsWithOneBackslash(const Text& path) {
-  size_t n = path.Length();
-  return n >= 1 && path.c_str()[n - 1] == '\\' && (n < 2 || path.c_str()[n - 2] != '\\');
+// The folder as the shell reports it, asked directly, with one backslash added.
+std::string ShellFolder(int csidl) {
+  char path[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::string();
+  return std::string(path) + "\\";
 }
 
 }  // namespace
 
-TEST(SpecialFolders, OmittedAndZeroGiveTheDesktopDirectory) {
-  Text desktop = GetSpecialFolder(3);
-  ASSERT_FALSE(desktop.IsEmpty());
-  EXPECT_TRUE(EndsWithOneBackslash(desktop)) << desktop.c_str();
-  EXPECT_TRUE(GetSpecialFolder() == desktop);
-  EXPECT_TRUE(GetSpecialFolder(0) == desktop);
+TEST(SpecialFolders, EachNumberGivesItsOwnShellFolder) {
+  const struct {
+    int32_t number;
+    int csidl;
+  } cases[] = {
+      {0, CSIDL_DESKTOPDIRECTORY}, {1, CSIDL_PERSONAL}, {2, CSIDL_FAVORITES},
+      {3, CSIDL_DESKTOPDIRECTORY}, {4, CSIDL_FONTS},    {5, CSIDL_STARTMENU},
+      {6, CSIDL_PROGRAMS},         {7, CSIDL_STARTUP},  {8, CSIDL_APPDATA},
+      {12, CSIDL_INTERNET_CACHE},
+  };
+  for (const auto& c : cases) {
+    std::string expected = ShellFolder(c.csidl);
+    // Every one exists in the test prefix, so a swap of two numbers cannot hide behind an empty text.
+    ASSERT_FALSE(expected.empty()) << c.number;
+    EXPECT_STREQ(GetSpecialFolder(c.number).c_str(), expected.c_str()) << c.number;
+  }
+  EXPECT_STREQ(GetSpecialFolder().c_str(), ShellFolder(CSIDL_DESKTOPDIRECTORY).c_str());
 }
 
 TEST(SpecialFolders, WindowsSystemAndTemporaryFoldersEndInOneBackslash) {
@@ -43,21 +60,73 @@ TEST(SpecialFolders, WindowsSystemAndTemporaryFoldersEndInOneBackslash) {
   EXPECT_STREQ(GetSpecialFolder(11).c_str(), expected);
 }
 
-TEST(SpecialFolders, EveryShellFolderIsAPathWithOneBackslashOrEmpty) {
-  for (int32_t number = 1; number <= 12; ++number) {
-    Text folder = GetSpecialFolder(number);
-    if (!folder.IsEmpty()) {
-      EXPECT_TRUE(EndsWithOneBackslash(folder)) << number << " " << folder.c_str();
-    }
-  }
-  // These exist in every user profile.
-  EXPECT_FALSE(GetSpecialFolder(1).IsEmpty());
-  EXPECT_FALSE(GetSpecialFolder(8).IsEmpty());
+TEST(SpecialFolders, MissingShellFolderGivesTheEmptyTextAndIsNotCreated) {
+  // The Internet cache: nothing else in the tests or the program uses it, so it can be away
+  // for a moment.
+  std::string cache = ShellFolder(CSIDL_INTERNET_CACHE);
+  ASSERT_FALSE(cache.empty());
+  cache.pop_back();
+  const std::string away = cache + ".vorrel-away";
+  ASSERT_TRUE(MoveFileA(cache.c_str(), away.c_str()));
+
+  Text found = GetSpecialFolder(12);
+  DWORD attributes = GetFileAttributesA(cache.c_str());
+
+  RemoveDirectoryA(cache.c_str());
+  ASSERT_TRUE(MoveFileA(away.c_str(), cache.c_str()));
+  EXPECT_EQ(found.Get(), nullptr) << found.c_str();
+  EXPECT_EQ(attributes, INVALID_FILE_ATTRIBUTES) << "the missing folder was created";
 }
 
-TEST(SpecialFolders, NumbersOutsideTheTableGiveTheEmptyText) {
+namespace {
+
+const char* shellAnswer = nullptr;  // what the replaced SHGetSpecialFolderPathA writes
+int windowsFunctionCalls = 0;
+
+BOOL WINAPI AnswerShellFolder(HWND, LPSTR buffer, int, BOOL) {
+  ++windowsFunctionCalls;
+  lstrcpyA(buffer, shellAnswer);
+  return TRUE;
+}
+UINT WINAPI CountedDirectory(LPSTR, UINT) {
+  ++windowsFunctionCalls;
+  return 0;
+}
+DWORD WINAPI CountedTempPath(DWORD, LPSTR) {
+  ++windowsFunctionCalls;
+  return 0;
+}
+
+}  // namespace
+
+TEST(SpecialFolders, FinalBackslashIsDecidedByTheLastCharacter) {
+  ReplacedFunctions replaced;
+  replaced.Replace("SHGetSpecialFolderPathA", &AnswerShellFolder);
+  const struct {
+    const char* answer;
+    const char* expected;
+  } cases[] = {
+      {"C:\\Users\\Fav", "C:\\Users\\Fav\\"},
+      {"D:\\", "D:\\"},                                    // a drive's root keeps its one backslash
+      {"C:\\Fav\x95\x5C", "C:\\Fav\x95\x5C\\"},            // 乗 ends in the byte 0x5C but is no backslash
+      {"C:\\\xE5\x5C\\", "C:\\\xE5\x5C\\"},                // 錦 then a real backslash
+  };
+  for (const auto& c : cases) {
+    shellAnswer = c.answer;
+    EXPECT_STREQ(GetSpecialFolder(2).c_str(), c.expected) << c.answer;
+  }
+}
+
+TEST(SpecialFolders, NumbersOutsideTheTableGiveTheEmptyTextWithoutAskingWindows) {
+  ReplacedFunctions replaced;
+  shellAnswer = "C:\\Unexpected";
+  replaced.Replace("SHGetSpecialFolderPathA", &AnswerShellFolder);
+  replaced.Replace("GetWindowsDirectoryA", &CountedDirectory);
+  replaced.Replace("GetSystemDirectoryA", &CountedDirectory);
+  replaced.Replace("GetTempPathA", &CountedTempPath);
+  windowsFunctionCalls = 0;
   for (int32_t number : {-1, 13, 100, INT32_MIN, INT32_MAX}) {
     EXPECT_EQ(GetSpecialFolder(number).Get(), nullptr) << number;
   }
+  EXPECT_EQ(windowsFunctionCalls, 0);
 }
-
