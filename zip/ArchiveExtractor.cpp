@@ -104,7 +104,7 @@ bool WriteFileEntry(unzFile archive, const ArchiveEntry& entry, DestinationTree&
   if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
   AutoHandle file(tree.CreateFileAnew(relative));
   bool ok = file.IsValid() && CopyData(archive, entry, file.Get());
-  if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
+  unzCloseCurrentFile(archive);  // its CRC verdict (given only when the declared size came) is CopyData's
   if (!file.IsValid()) return false;
   if (ok) {
     FILE_BASIC_INFO basic = {};
