@@ -204,7 +204,7 @@ TEST_F(ExtractArchiveTest, OnlyWholeVerifiedEntriesOfSoundArchivesCountAsExtract
         EXPECT_EQ(x.result, 0);
         EXPECT_EQ(x.events, (std::vector<int32_t>{0, 25}));
         EXPECT_EQ(ReadFileBytes(destination + "\\f1.txt"), "data 1");
-        EXPECT_EQ(ReadFileBytes(destination + "\\bad.txt"), "<missing>");
+        EXPECT_FALSE(Exists(destination + "\\bad.txt"));
         EXPECT_EQ(last, "<missing>");
         break;
       case kWritesNothing:
@@ -372,7 +372,7 @@ TEST_F(ExtractArchiveTest, FullDiskStopsAtTheEntryAndRemovesItsPart) {
   EXPECT_EQ(x.result, 0);
   EXPECT_EQ(x.events, std::vector<int32_t>{0});
   EXPECT_EQ(ReadFileBytes(destination + "\\f0.txt"), "data 0");
-  EXPECT_EQ(ReadFileBytes(destination + "\\big.bin"), "<missing>");
+  EXPECT_FALSE(Exists(destination + "\\big.bin"));
   EXPECT_EQ(ReadFileBytes(destination + "\\f2.txt"), "<missing>");
 }
 
