@@ -30,6 +30,7 @@ struct Entry {
   std::optional<std::string> localName = {}; // in the local header
   std::optional<uint16_t> localMethod = {};  // in the local header
   std::optional<size_t> sameLocalAs = {};    // the directory points at that earlier entry's local header
+  bool zip64 = false;                        // sizes (and the directory's offset) in Zip64 extra fields
 };
 
 // Departures from a well-formed archive.
@@ -38,6 +39,7 @@ struct Shape {
   bool zip64 = false;               // a Zip64 end record and locator
   std::optional<uint64_t> count64 = {};  // entries the Zip64 end record counts
   std::string gap = {};                  // bytes between the directory and the end record(s)
+  int directorySizeDelta = 0;            // added to the directory size the end record gives
 };
 
 inline void Put16(std::string& out, uint16_t v) { out.append({char(v & 0xFF), char(v >> 8)}); }
@@ -89,17 +91,28 @@ inline std::string MakeZip(const std::vector<Entry>& entries, const Shape& shape
       Put16(out, e.localMethod ? *e.localMethod : method);
       Put32(out, 0);
       Put32(out, descriptor ? 0 : crc);
-      Put32(out, descriptor ? 0 : packedSize);
-      Put32(out, descriptor ? 0 : size);
+      Put32(out, e.zip64 ? 0xFFFFFFFF : descriptor ? 0 : packedSize);
+      Put32(out, e.zip64 ? 0xFFFFFFFF : descriptor ? 0 : size);
       Put16(out, uint16_t(localName.size()));
-      Put16(out, 0);
+      Put16(out, e.zip64 ? 20 : 0);
       out += localName;
+      if (e.zip64) {
+        Put16(out, 0x0001);
+        Put16(out, 16);
+        Put64(out, descriptor ? 0 : size);
+        Put64(out, descriptor ? 0 : packedSize);
+      }
       out += packed;
       if (descriptor) {
         Put32(out, 0x08074B50);
         Put32(out, crc);
-        Put32(out, packedSize);
-        Put32(out, size);
+        if (e.zip64) {
+          Put64(out, packedSize);
+          Put64(out, size);
+        } else {
+          Put32(out, packedSize);
+          Put32(out, size);
+        }
       }
     }
     Put32(central, 0x02014B50);
@@ -109,16 +122,23 @@ inline std::string MakeZip(const std::vector<Entry>& entries, const Shape& shape
     Put16(central, method);
     Put32(central, 0);
     Put32(central, crc);
-    Put32(central, packedSize);
-    Put32(central, size);
+    Put32(central, e.zip64 ? 0xFFFFFFFF : packedSize);
+    Put32(central, e.zip64 ? 0xFFFFFFFF : size);
     Put16(central, uint16_t(e.name.size()));
-    Put16(central, 0);
+    Put16(central, e.zip64 ? 28 : 0);
     Put16(central, 0);
     Put16(central, 0);
     Put16(central, 0);
     Put32(central, e.externalAttributes);
-    Put32(central, offsets.back());
+    Put32(central, e.zip64 ? 0xFFFFFFFF : offsets.back());
     central += e.name;
+    if (e.zip64) {
+      Put16(central, 0x0001);
+      Put16(central, 24);
+      Put64(central, size);
+      Put64(central, packedSize);
+      Put64(central, offsets.back());
+    }
   }
   const uint32_t centralOffset = uint32_t(out.size());
   out += central;
@@ -135,7 +155,7 @@ inline std::string MakeZip(const std::vector<Entry>& entries, const Shape& shape
     const uint64_t count64 = shape.count64 ? *shape.count64 : entries.size();
     Put64(out, count64);
     Put64(out, count64);
-    Put64(out, central.size());
+    Put64(out, central.size() + shape.directorySizeDelta);
     Put64(out, centralOffset);
     Put32(out, 0x07064B50);
     Put32(out, 0);
@@ -147,7 +167,7 @@ inline std::string MakeZip(const std::vector<Entry>& entries, const Shape& shape
   Put16(out, 0);
   Put16(out, count);
   Put16(out, count);
-  Put32(out, shape.zip64 ? 0xFFFFFFFF : uint32_t(central.size()));
+  Put32(out, shape.zip64 ? 0xFFFFFFFF : uint32_t(central.size() + shape.directorySizeDelta));
   Put32(out, shape.zip64 ? 0xFFFFFFFF : centralOffset);
   Put16(out, 0);
   return out;
