@@ -189,6 +189,8 @@ TEST_F(ExtractArchiveTest, OnlyWholeVerifiedEntriesOfSoundArchivesCountAsExtract
        kAllExtracted},
       {"Zip64 extra fields and data descriptors",
        withLast({.name = "f3.txt", .data = "data 3", .flags = 0x08, .zip64 = true}), {.zip64 = true}, kAllExtracted},
+      {"data descriptor missing", withLast({.name = "f3.txt", .data = "data 3", .flags = 0x08, .dropDescriptor = true}),
+       {}, kWritesNothing},
       {"data descriptors", withLast({.name = "f3.txt", .data = "data 3", .deflate = true, .flags = 0x08}), {},
        kAllExtracted},
   };
@@ -227,10 +229,12 @@ TEST_F(ExtractArchiveTest, RefusedNamesStopTheExtractionAtTheirEntry) {
       "../evil.txt", "sub/../../evil.txt", "C:evil.txt", "/evil.txt", "\\evil.txt", "a:b", "...\\evil.txt",
       "nul.txt",     "a/COM1 .log",        "Aux.",       "CON",       "lpt9.dat",   "a/prn/x.txt", "a<b.txt",
       "\x81/x.txt",  // a GBK lead byte before "/": no character
+      "x\x81.txt",   // and before "."
   };
-  std::string destination = scratch / "deep\\out";
+  int n = 0;
   for (const char* name : names) {
     SCOPED_TRACE(name);
+    const std::string destination = scratch / ("deep\\out" + std::to_string(++n));
     Extraction x = Extract(
         Archive({{"ok.txt", "fine"}, {"a/", "", kFolderDos}, {name, "escaped"}, {"after.txt", "late"}}, "names.zip"),
         destination);

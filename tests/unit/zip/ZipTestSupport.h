@@ -31,6 +31,7 @@ struct Entry {
   std::optional<uint16_t> localMethod = {};  // in the local header
   std::optional<size_t> sameLocalAs = {};    // the directory points at that earlier entry's local header
   bool zip64 = false;                        // sizes (and the directory's offset) in Zip64 extra fields
+  bool dropDescriptor = false;               // flag 0x08 without the descriptor after the data
 };
 
 // Departures from a well-formed archive.
@@ -103,7 +104,7 @@ inline std::string MakeZip(const std::vector<Entry>& entries, const Shape& shape
         Put64(out, descriptor ? 0 : packedSize);
       }
       out += packed;
-      if (descriptor) {
+      if (descriptor && !e.dropDescriptor) {
         Put32(out, 0x08074B50);
         Put32(out, crc);
         if (e.zip64) {
