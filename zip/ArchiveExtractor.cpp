@@ -68,17 +68,6 @@ class Reader {
   unzFile file_;
 };
 
-// minizip's view of the current entry is the layout's: the same directory record, hence the
-// same name bytes, and the same values.
-bool Agrees(unzFile archive, const ArchiveEntry& entry) {
-  unz_file_info64 info;
-  return unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
-         unzGetOffset64(archive) == entry.recordOffset && info.size_filename == entry.nameLength &&
-         info.flag == entry.flags && info.compression_method == entry.method && info.crc == entry.crc &&
-         info.compressed_size == entry.packedSize && info.uncompressed_size == entry.size &&
-         info.external_fa == entry.externalAttributes;
-}
-
 // Moves the open entry's data into the file; true when exactly its size was written and the
 // CRC-32 of what was written is the declared one.
 bool CopyData(unzFile archive, const ArchiveEntry& entry, HANDLE file) {
@@ -119,7 +108,6 @@ bool WriteFileEntry(unzFile archive, const ArchiveEntry& entry, DestinationTree&
 }
 
 bool ExtractEntry(unzFile archive, const ArchiveEntry& entry, const uint8_t* bytes, DestinationTree& tree) {
-  if (!Agrees(archive, entry)) return false;
   if (entry.flags & (kFlagEncrypted | kFlagStrongEncryption | kFlagMaskedHeaders)) return false;
   std::wstring relative;
   const char* name = reinterpret_cast<const char*>(bytes + entry.nameOffset);

@@ -1,8 +1,8 @@
 #include "zip/ArchiveLayout.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <utility>
 
 // The records, little-endian, offsets in bytes (only the fields read here are named):
 //
@@ -29,6 +29,9 @@
 //
 // The archive is: local headers with their data, the central directory, [Zip64 end record,
 // Zip64 end locator,] end record.
+//
+// Positions are size_t: they lie inside the bytes in memory, and a 64-bit position beyond
+// SIZE_MAX cannot. Only an entry's unpacked size is not bound by the archive's.
 
 namespace {
 
@@ -39,34 +42,39 @@ constexpr uint32_t kZip64EndSignature = 0x06064B50;
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
 constexpr uint32_t kEndSignature = 0x06054B50;
 
-constexpr uint64_t kLocalSize = 30;
-constexpr uint64_t kCentralSize = 46;
-constexpr uint64_t kZip64EndSize = 56;
-constexpr uint64_t kZip64LocatorSize = 20;
-constexpr uint64_t kEndSize = 22;
+constexpr size_t kLocalSize = 30;
+constexpr size_t kCentralSize = 46;
+constexpr size_t kZip64EndSize = 56;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr size_t kEndSize = 22;
 constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint32_t kUse64 = 0xFFFFFFFF;
 constexpr uint16_t kUse64Short = 0xFFFF;
-// The end record is searched for no further back than a comment of this length reaches;
-// minizip searches the same stretch, so both find the same record.
-constexpr uint64_t kLongestComment = 0xFFFF;
+// minizip looks for the end record and the Zip64 locator in this many last bytes, taking the
+// last signature it meets; searching the same way, both read the same directory.
+constexpr size_t kSearched = 0xFFFF;
 
 class Bytes {
  public:
-  Bytes(const uint8_t* data, uint64_t size) : data_(data), size_(size) {}
-  uint64_t Size() const { return size_; }
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  size_t Size() const { return size_; }
   // True when `length` bytes from `offset` lie inside; checked before any read.
-  bool Has(uint64_t offset, uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
-  uint16_t U16(uint64_t at) const { return static_cast<uint16_t>(data_[at] | data_[at + 1] << 8); }
-  uint32_t U32(uint64_t at) const { return U16(at) | static_cast<uint32_t>(U16(at + 2)) << 16; }
-  uint64_t U64(uint64_t at) const { return U32(at) | static_cast<uint64_t>(U32(at + 4)) << 32; }
-  bool Same(uint64_t a, uint64_t b, uint64_t length) const {
-    return std::memcmp(data_ + a, data_ + b, static_cast<size_t>(length)) == 0;
+  bool Has(size_t offset, size_t length) const { return offset <= size_ && length <= size_ - offset; }
+  uint16_t U16(size_t at) const { return static_cast<uint16_t>(data_[at] | data_[at + 1] << 8); }
+  uint32_t U32(size_t at) const { return U16(at) | static_cast<uint32_t>(U16(at + 2)) << 16; }
+  uint64_t U64(size_t at) const { return U32(at) | static_cast<uint64_t>(U32(at + 4)) << 32; }
+  // A 64-bit position or length as a position in these bytes; false when it is too large to
+  // be one (the checks with Has() follow).
+  static bool Narrow(uint64_t value, size_t& out) {
+    if (value > SIZE_MAX) return false;
+    out = static_cast<size_t>(value);
+    return true;
   }
+  bool Same(size_t a, size_t b, size_t length) const { return std::memcmp(data_ + a, data_ + b, length) == 0; }
 
  private:
   const uint8_t* data_;
-  uint64_t size_;
+  size_t size_;
 };
 
 // The values a Zip64 extra field stands in for; the `has...` members say which 32-bit fields
@@ -75,27 +83,26 @@ struct Wide64 {
   bool hasSize, hasPacked, hasOffset, hasDisk;
   uint64_t size = 0, packed = 0, offset = 0;
   uint32_t disk = 0;
-  bool needed() const { return hasSize || hasPacked || hasOffset || hasDisk; }
+  bool Needed() const { return hasSize || hasPacked || hasOffset || hasDisk; }
 };
 
-// Walks the extra fields in [start, start + length) (inside the archive). False when they do
-// not tile the block or a Zip64 field lacks a value it must give. `found` tells whether a
+// Walks the extra fields of `length` bytes at `start` (inside the archive). False when they
+// do not tile the block or a Zip64 field lacks a value it must give. `found` tells whether a
 // Zip64 field was there at all.
-bool ReadExtra(const Bytes& b, uint64_t start, uint64_t length, Wide64& wide, bool& found) {
+bool ReadExtra(const Bytes& b, size_t start, size_t length, Wide64& wide, bool& found) {
   found = false;
-  bool filled = !wide.needed();
-  uint64_t at = start;
-  const uint64_t end = start + length;
-  while (at < end) {
+  bool filled = !wide.Needed();
+  const size_t end = start + length;
+  for (size_t at = start; at < end;) {
     if (end - at < 4) return false;
     const uint16_t id = b.U16(at);
-    const uint64_t fieldLength = b.U16(at + 2);
+    const size_t fieldLength = b.U16(at + 2);
     at += 4;
     if (fieldLength > end - at) return false;
     if (id == kZip64ExtraId && !found) {
       found = true;
-      uint64_t p = at;
-      const uint64_t fieldEnd = at + fieldLength;
+      size_t p = at;
+      const size_t fieldEnd = at + fieldLength;
       auto take64 = [&](bool wanted, uint64_t& value) {
         if (!wanted) return true;
         if (fieldEnd - p < 8) return false;
@@ -118,42 +125,50 @@ bool ReadExtra(const Bytes& b, uint64_t start, uint64_t length, Wide64& wide, bo
   return filled;
 }
 
+// The position of the last `signature` in the archive's last kSearched bytes, or `none`.
+size_t FindLast(const Bytes& b, uint32_t signature, size_t none) {
+  const size_t lowest = b.Size() > kSearched ? b.Size() - kSearched : 0;
+  for (size_t at = b.Size() - 4;; --at) {
+    if (b.U32(at) == signature) return at;
+    if (at == lowest) return none;
+  }
+}
+
 // The directory's place and entry count, from the end record (and the Zip64 one).
 struct Directory {
-  uint64_t offset, size, count;
-  uint64_t end;  // where the directory must end: the first byte of the (Zip64) end record
+  size_t offset, size;
+  uint64_t count;
+  size_t end;  // where the directory must end: the first byte of the (Zip64) end record
 };
 
 bool FindDirectory(const Bytes& b, Directory& directory) {
   if (b.Size() < kEndSize) return false;
-  // The last end-record signature is the one read (as minizip does); it must be a whole
-  // record whose comment runs exactly to the archive's last byte.
-  const uint64_t lowest = b.Size() > kEndSize + kLongestComment ? b.Size() - kEndSize - kLongestComment : 0;
-  uint64_t at = b.Size() - 4;
-  while (b.U32(at) != kEndSignature) {
-    if (at == lowest) return false;
-    --at;
-  }
-  if (!b.Has(at, kEndSize) || kEndSize + b.U16(at + 20) != b.Size() - at) return false;
+  // The end record is the last one in that stretch; it must be whole, its comment running
+  // exactly to the archive's last byte. A Zip64 locator there must be the one right before it.
+  const size_t none = b.Size();
+  const size_t at = FindLast(b, kEndSignature, none);
+  if (at == none || !b.Has(at, kEndSize) || kEndSize + b.U16(at + 20) != b.Size() - at) return false;
+  const size_t lastLocator = FindLast(b, kZip64LocatorSignature, none);
+  const bool zip64 = lastLocator != none;
+  if (zip64 && lastLocator + kZip64LocatorSize != at) return false;
 
   const uint16_t disk = b.U16(at + 4), directoryDisk = b.U16(at + 6);
   const uint16_t onDisk = b.U16(at + 8), count = b.U16(at + 10);
   const uint32_t size = b.U32(at + 12), offset = b.U32(at + 16);
-
-  const bool zip64 = at >= kZip64LocatorSize && b.U32(at - kZip64LocatorSize) == kZip64LocatorSignature;
   if (!zip64) {
     if (disk != 0 || directoryDisk != 0 || onDisk != count) return false;
     directory = {offset, size, count, at};
     return true;
   }
 
-  const uint64_t locator = at - kZip64LocatorSize;
-  const uint64_t record = b.U64(locator + 8);
-  if (b.U32(locator + 4) != 0 || b.U32(locator + 16) != 1) return false;
-  if (!b.Has(record, kZip64EndSize) || b.U32(record) != kZip64EndSignature) return false;
-  const uint64_t rest = b.U64(record + 4);
+  const size_t locator = lastLocator;
+  size_t record;
+  if (!Bytes::Narrow(b.U64(locator + 8), record) || b.U32(locator + 4) != 0 || b.U32(locator + 16) != 1) return false;
   // The record, with its extensible data, ends where the locator begins.
-  if (record > locator || locator - record < kZip64EndSize || locator - record - 12 != rest) return false;
+  if (record > locator || locator - record < kZip64EndSize || b.U32(record) != kZip64EndSignature ||
+      b.U64(record + 4) != locator - record - 12) {
+    return false;
+  }
   const uint64_t onDisk64 = b.U64(record + 24), count64 = b.U64(record + 32);
   const uint64_t size64 = b.U64(record + 40), offset64 = b.U64(record + 48);
   if (b.U32(record + 16) != 0 || b.U32(record + 20) != 0 || onDisk64 != count64) return false;
@@ -164,14 +179,16 @@ bool FindDirectory(const Bytes& b, Directory& directory) {
       !agrees32(size, size64) || !agrees32(offset, offset64)) {
     return false;
   }
-  directory = {offset64, size64, count64, record};
-  return true;
+  directory = {0, 0, count64, record};
+  return Bytes::Narrow(offset64, directory.offset) && Bytes::Narrow(size64, directory.size);
 }
 
-bool ReadRecord(const Bytes& b, uint64_t at, uint64_t directoryEnd, ArchiveEntry& entry, uint64_t& next) {
+// Reads the record at `at` (before `directoryEnd`) into `entry`; `next` is where the next one
+// begins.
+bool ReadRecord(const Bytes& b, size_t at, size_t directoryEnd, ArchiveEntry& entry, size_t& next) {
   if (directoryEnd - at < kCentralSize || b.U32(at) != kCentralSignature) return false;
-  const uint64_t nameLength = b.U16(at + 28), extraLength = b.U16(at + 30), commentLength = b.U16(at + 32);
-  const uint64_t length = kCentralSize + nameLength + extraLength + commentLength;
+  const size_t nameLength = b.U16(at + 28), extraLength = b.U16(at + 30), commentLength = b.U16(at + 32);
+  const size_t length = kCentralSize + nameLength + extraLength + commentLength;
   if (length > directoryEnd - at) return false;
 
   const uint32_t packed = b.U32(at + 20), size = b.U32(at + 24), offset = b.U32(at + 42);
@@ -181,9 +198,10 @@ bool ReadRecord(const Bytes& b, uint64_t at, uint64_t directoryEnd, ArchiveEntry
   if (!ReadExtra(b, at + kCentralSize + nameLength, extraLength, wide, found)) return false;
   if ((wide.hasDisk ? wide.disk : disk) != 0) return false;
 
-  entry.recordOffset = at;
-  entry.localOffset = wide.hasOffset ? wide.offset : offset;
-  entry.packedSize = wide.hasPacked ? wide.packed : packed;
+  if (!Bytes::Narrow(wide.hasOffset ? wide.offset : offset, entry.localOffset) ||
+      !Bytes::Narrow(wide.hasPacked ? wide.packed : packed, entry.packedSize)) {
+    return false;
+  }
   entry.size = wide.hasSize ? wide.size : size;
   entry.crc = b.U32(at + 16);
   entry.externalAttributes = b.U32(at + 38);
@@ -197,13 +215,15 @@ bool ReadRecord(const Bytes& b, uint64_t at, uint64_t directoryEnd, ArchiveEntry
 
 // Checks the entry's local header against its record and sets its data offset; `end` is
 // where the entry's bytes (header, data, descriptor) end.
-bool ReadLocalHeader(const Bytes& b, ArchiveEntry& entry, uint64_t& end) {
-  const uint64_t at = entry.localOffset;
+bool ReadLocalHeader(const Bytes& b, ArchiveEntry& entry, size_t& end) {
+  const size_t at = entry.localOffset;
   if (!b.Has(at, kLocalSize) || b.U32(at) != kLocalSignature) return false;
   const uint16_t flags = b.U16(at + 6);
-  const uint64_t nameLength = b.U16(at + 26), extraLength = b.U16(at + 28);
+  const size_t nameLength = b.U16(at + 26), extraLength = b.U16(at + 28);
   if (!b.Has(at + kLocalSize, nameLength + extraLength)) return false;
-  if (nameLength != entry.nameLength || !b.Same(at + kLocalSize, entry.nameOffset, nameLength)) return false;
+  if (nameLength != entry.nameLength || !b.Same(at + kLocalSize, entry.nameOffset, nameLength)) {
+    return false;
+  }
   if (b.U16(at + 8) != entry.method || ((flags ^ entry.flags) & kFlagEncrypted) != 0) return false;
 
   const uint32_t packed = b.U32(at + 18), size = b.U32(at + 22);
@@ -217,17 +237,27 @@ bool ReadLocalHeader(const Bytes& b, ArchiveEntry& entry, uint64_t& end) {
     }
   }
 
-  entry.dataOffset = at + kLocalSize + nameLength + extraLength;
-  if (!b.Has(entry.dataOffset, entry.packedSize)) return false;
-  end = entry.dataOffset + entry.packedSize;
+  const size_t data = at + kLocalSize + nameLength + extraLength;
+  if (!b.Has(data, entry.packedSize)) return false;
+  entry.dataOffset = data;
+  end = data + entry.packedSize;
   if (flags & kFlagDataDescriptor) {
-    const uint64_t signature = b.Has(end, 4) && b.U32(end) == kDescriptorSignature ? 4 : 0;
-    const uint64_t descriptor = signature + 4 + (zip64 ? 16 : 8);
+    const size_t signature = b.Has(end, 4) && b.U32(end) == kDescriptorSignature ? 4 : 0;
+    const size_t descriptor = signature + 4 + (zip64 ? 16 : 8);
     if (!b.Has(end, descriptor)) return false;
     end += descriptor;
   }
   return true;
 }
+
+// Where an entry's bytes lie: local header, data and data descriptor.
+struct Span {
+  size_t start, end;
+  static int Compare(const void* a, const void* b) {
+    const size_t x = static_cast<const Span*>(a)->start, y = static_cast<const Span*>(b)->start;
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+};
 
 bool ReadAll(const Bytes& b, std::vector<ArchiveEntry>& entries) {
   Directory directory;
@@ -237,21 +267,22 @@ bool ReadAll(const Bytes& b, std::vector<ArchiveEntry>& entries) {
   if (directory.count > directory.size / kCentralSize) return false;
 
   entries.resize(static_cast<size_t>(directory.count));
-  uint64_t at = directory.offset;
+  size_t at = directory.offset;
   for (ArchiveEntry& entry : entries) {
     if (!ReadRecord(b, at, directory.end, entry, at)) return false;
   }
   if (at != directory.end) return false;
 
-  std::vector<std::pair<uint64_t, uint64_t>> spans(entries.size());
+  std::vector<Span> spans(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    uint64_t end;
+    size_t end;
     if (!ReadLocalHeader(b, entries[i], end) || end > directory.offset) return false;
     spans[i] = {entries[i].localOffset, end};
   }
-  std::sort(spans.begin(), spans.end());
+  // The C run time's qsort: no sorting code of the program's own.
+  std::qsort(spans.data(), spans.size(), sizeof(Span), &Span::Compare);
   for (size_t i = 1; i < spans.size(); ++i) {
-    if (spans[i].first < spans[i - 1].second) return false;
+    if (spans[i].start < spans[i - 1].end) return false;
   }
   return true;
 }

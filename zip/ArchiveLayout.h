@@ -16,16 +16,15 @@ inline constexpr uint16_t kMethodStored = 0;
 inline constexpr uint16_t kMethodDeflated = 8;
 
 // One entry as its central-directory record describes it, with the Zip64 values applied.
-// Offsets count from the archive's first byte.
+// Positions count from the archive's first byte and lie inside it.
 struct ArchiveEntry {
-  uint64_t recordOffset;  // its central-directory record
-  uint64_t localOffset;   // its local header
-  uint64_t dataOffset;    // its packed data, behind the local header
-  uint64_t packedSize;
-  uint64_t size;
+  size_t localOffset;  // its local header
+  size_t dataOffset;   // its packed data, behind the local header
+  size_t packedSize;
+  uint64_t size;  // unpacked: not bound by the archive's size
   uint32_t crc;
   uint32_t externalAttributes;
-  uint64_t nameOffset;  // the name's bytes, in the central-directory record
+  size_t nameOffset;  // the name's bytes, in the central-directory record
   uint16_t nameLength;
   uint16_t flags;
   uint16_t method;
