@@ -13,6 +13,7 @@
 #include "zip/DestinationTree.h"
 #include "zip/EntryNames.h"
 #include "zip/MappedArchive.h"
+#include "zip/MemoryArchive.h"
 
 namespace {
 
@@ -157,7 +158,8 @@ int32_t ExtractArchiveTo(const Text* archive, const Text* destination, const Pro
   // The whole structure is checked before the first entry is written.
   std::vector<ArchiveEntry> entries;
   if (!ReadArchiveLayout(bytes, static_cast<size_t>(mapped.Size()), entries)) return early(0);
-  Reader reader(mapped.OpenReader());
+  MemoryStream stream = {bytes, mapped.Size(), 0};
+  Reader reader(OpenMemoryArchive(stream));
   unz_global_info64 global;
   if (reader.Get() == nullptr || unzGetGlobalInfo64(reader.Get(), &global) != UNZ_OK ||
       global.number_entry != entries.size()) {
