@@ -119,7 +119,9 @@ bool ExtractEntry(unzFile archive, const ArchiveEntry& entry, const uint8_t* byt
   for (wchar_t& c : relative) {
     if (c == L'/') c = L'\\';
   }
-  if (entry.externalAttributes & (kFolderDos | kFolderUnix)) return tree.PrepareFolders(relative, relative.size(), true);
+  if (entry.externalAttributes & (kFolderDos | kFolderUnix)) {
+    return tree.PrepareFolders(relative, relative.size(), true);
+  }
 
   if (entry.method != kMethodStored && entry.method != kMethodDeflated) return false;
   if (entry.method == kMethodStored && entry.packedSize != entry.size) return false;

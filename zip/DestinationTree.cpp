@@ -43,9 +43,12 @@ bool DestinationTree::PrepareFolders(const std::wstring& relative, size_t end, b
     DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       if (!create) return false;
-      // A dangling link makes this fail with ERROR_ALREADY_EXISTS; the second look refuses it.
-      if (!CreateDirectoryW(path.c_str(), nullptr)) attributes = GetFileAttributesW(path.c_str());
-      else attributes = FILE_ATTRIBUTE_DIRECTORY;
+      if (CreateDirectoryW(path.c_str(), nullptr)) {
+        attributes = FILE_ATTRIBUTE_DIRECTORY;
+      } else {
+        // A dangling link makes it fail with ERROR_ALREADY_EXISTS; this second look refuses it.
+        attributes = GetFileAttributesW(path.c_str());
+      }
     }
     if (!IsRealFolder(attributes)) return false;
     checked_.insert(place, std::move(folder));
@@ -57,8 +60,9 @@ const std::wstring& DestinationTree::ResolvedFolder(const std::wstring& relative
   if (resolved_.empty() || resolvedKey_ != relativeFolder) {
     resolvedKey_ = relativeFolder;
     const std::wstring path = root_ + relativeFolder;
-    AutoHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    AutoHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     resolved_ = folder.IsValid() ? ResolvedPath(folder.Get()) : std::wstring();
     if (!resolved_.empty() && resolved_.back() != L'\\') resolved_ += L'\\';
   }
@@ -95,7 +99,8 @@ bool DestinationTree::RemoveExisting(const std::wstring& path, const std::wstrin
 HANDLE DestinationTree::CreateFileAnew(const std::wstring& relative) {
   const std::wstring path = root_ + relative;
   // CREATE_NEW never follows a link that is already there; the name is first made free.
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file != INVALID_HANDLE_VALUE) return file;
   const DWORD error = GetLastError();
   if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || !RemoveExisting(path, relative)) {

@@ -20,10 +20,11 @@ class DestinationTree {
   bool PrepareFolders(const std::wstring& relative, size_t end, bool create);
 
   // A new, empty file at `relative` (whose folder is prepared), opened for writing and
-  // deleting. An existing file of that name is removed first, its read-only attribute
-  // reset; but when that name is a folder, a link or junction, a Unix symbolic link (Wine
-  // shows one as the file it points to) or a file in use, nothing is changed and the result
-  // is INVALID_HANDLE_VALUE.
+  // deleting; INVALID_HANDLE_VALUE when it cannot be made. A file of that name is deleted
+  // first, its read-only attribute reset. But a folder, a link or junction, or a Unix symbolic
+  // link (Wine shows one as the file it points to) of that name is left alone and fails, as
+  // does a file open elsewhere without delete sharing. A file open elsewhere with delete
+  // sharing is gone once it is closed there, and the new one cannot be made meanwhile.
   HANDLE CreateFileAnew(const std::wstring& relative);
 
  private:

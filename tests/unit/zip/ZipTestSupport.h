@@ -22,22 +22,22 @@ struct Entry {
   bool deflate = false;
   // Departures from a well-formed entry, for damaged archives; unset ones follow the above.
   uint16_t flags = 0;
-  std::optional<uint16_t> method = {};       // in both headers (default 8 when deflated, else 0)
-  std::optional<std::string> packed = {};    // the data bytes as stored
-  std::optional<uint32_t> crc = {};          // declared CRC
-  std::optional<uint32_t> size = {};         // declared size
-  std::optional<uint32_t> packedSize = {};   // declared packed size
-  std::optional<std::string> localName = {}; // in the local header
-  std::optional<uint16_t> localMethod = {};  // in the local header
-  std::optional<size_t> sameLocalAs = {};    // the directory points at that earlier entry's local header
-  bool zip64 = false;                        // sizes (and the directory's offset) in Zip64 extra fields
-  bool dropDescriptor = false;               // flag 0x08 without the descriptor after the data
+  std::optional<uint16_t> method = {};        // in both headers (default 8 when deflated, else 0)
+  std::optional<std::string> packed = {};     // the data bytes as stored
+  std::optional<uint32_t> crc = {};           // declared CRC
+  std::optional<uint32_t> size = {};          // declared size
+  std::optional<uint32_t> packedSize = {};    // declared packed size
+  std::optional<std::string> localName = {};  // in the local header
+  std::optional<uint16_t> localMethod = {};   // in the local header
+  std::optional<size_t> sameLocalAs = {};     // the directory points at that earlier entry's local header
+  bool zip64 = false;                         // sizes (and the directory's offset) in Zip64 extra fields
+  bool dropDescriptor = false;                // flag 0x08 without the descriptor after the data
 };
 
 // Departures from a well-formed archive.
 struct Shape {
   std::optional<uint16_t> count = {};    // entries the end record counts (with Zip64: FFFF)
-  bool zip64 = false;               // a Zip64 end record and locator
+  bool zip64 = false;                    // a Zip64 end record and locator
   std::optional<uint64_t> count64 = {};  // entries the Zip64 end record counts
   std::string gap = {};                  // bytes between the directory and the end record(s)
   int directorySizeDelta = 0;            // added to the directory size the end record gives
@@ -210,7 +210,9 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
   }
 }
 
-inline bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+inline bool Exists(const std::string& path) {
+  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 inline bool IsFolder(const std::string& path) {
   DWORD a = GetFileAttributesA(path.c_str());
@@ -265,7 +267,8 @@ inline bool RunUnixShell(const std::string& command) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return false;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
   if (process.hProcess) CloseHandle(process.hProcess);
   if (process.hThread) CloseHandle(process.hThread);
   for (int i = 0; i < 1000; ++i) {

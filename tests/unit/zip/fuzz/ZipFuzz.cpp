@@ -149,7 +149,8 @@ Bytes Build(const std::vector<Seed>& seeds, bool zip64End) {
 std::vector<Bytes> BuiltInSeeds() {
   const std::string text = "Vorrel fuzz seed text, repeated. Vorrel fuzz seed text, repeated.";
   return {
-      Build({{"a.txt", "data a", false, false, false}, {"dir/", "", false, false, false},
+      Build({{"a.txt", "data a", false, false, false},
+             {"dir/", "", false, false, false},
              {"dir/b.bin", text, true, false, false}},
             false),
       Build({{"x", text, true, true, false}, {"y", "why", false, true, false}}, false),
@@ -192,8 +193,9 @@ void CheckMinizip(const Bytes& input, const std::vector<ArchiveEntry>& entries) 
       Fail("minizip cannot step to an accepted entry", input);
       break;
     }
-    if (info.size_filename != e.nameLength || std::memcmp(name.data(), input.data() + e.nameOffset, e.nameLength) != 0 ||
-        info.crc != e.crc || info.compressed_size != e.packedSize || info.uncompressed_size != e.size ||
+    if (info.size_filename != e.nameLength ||
+        std::memcmp(name.data(), input.data() + e.nameOffset, e.nameLength) != 0 || info.crc != e.crc ||
+        info.compressed_size != e.packedSize || info.uncompressed_size != e.size ||
         info.compression_method != e.method || info.flag != e.flags || info.external_fa != e.externalAttributes) {
       Fail("minizip sees an entry differently", input);
       break;
@@ -231,8 +233,9 @@ void CheckName(const std::wstring& name) {
 }
 
 void Mutate(Bytes& b, std::mt19937& rng) {
-  static const uint64_t kInteresting[] = {0, 1, 0x7F, 0x80, 0xFF, 0xFFFF, 0x10000, 0x7FFFFFFF, 0xFFFFFFFF,
-                                          0xFFFFFFFFFFFFFFFF, 0x4B50, 0x06054B50, 0x07064B50, 0x06064B50};
+  static const uint64_t kInteresting[] = {0,      1,          0x7F,       0x80,       0xFF,
+                                          0xFFFF, 0x10000,    0x7FFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF,
+                                          0x4B50, 0x06054B50, 0x07064B50, 0x06064B50};
   auto pick = [&](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
   const int steps = 1 + static_cast<int>(pick(4));
   for (int s = 0; s < steps && !b.empty(); ++s) {
@@ -269,8 +272,8 @@ void Mutate(Bytes& b, std::mt19937& rng) {
 }
 
 std::wstring RandomName(std::mt19937& rng) {
-  static const wchar_t kAlphabet[] = {L'a', L'.', L' ', L'/', L'\\', L':', L'C', L'o', L'N', L'u', L'L',
-                                      L'1', L'x', L'<', L'\0', L'\x1F', L'$', L'\u00B9', L'\u4E57', L'\u9326'};
+  static const wchar_t kAlphabet[] = {L'a', L'.', L' ', L'/', L'\\', L':',    L'C', L'o',      L'N',      L'u',
+                                      L'L', L'1', L'x', L'<', L'\0', L'\x1F', L'$', L'\u00B9', L'\u4E57', L'\u9326'};
   std::uniform_int_distribution<size_t> length(0, 12), letter(0, std::size(kAlphabet) - 1);
   std::wstring name(length(rng), L' ');
   for (wchar_t& c : name) c = kAlphabet[letter(rng)];
