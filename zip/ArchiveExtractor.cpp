@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "runtime/PathText.h"
@@ -21,38 +19,43 @@ constexpr UINT kGbk = 936;
 constexpr uint32_t kFolderDos = 0x10;
 constexpr uint32_t kFolderUnix = 0x40000000;
 
-// The bytes in the code page named, to UTF-16; false for a sequence invalid in it.
-bool Decode(const char* bytes, size_t length, UINT codePage, std::wstring& out) {
-  out.clear();
-  if (length == 0) return true;
-  const int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), nullptr, 0);
-  if (n <= 0) return false;
-  out.resize(static_cast<size_t>(n));
-  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), out.data(), n) == n;
+// The bytes in the code page named, as UTF-16 in `out` (with a NUL after them); the number of
+// characters, or -1 for a sequence invalid in that code page or a text that does not fit.
+int Decode(const char* bytes, size_t length, UINT codePage, wchar_t* out, int capacity) {
+  int n = 0;
+  if (length > 0) {
+    n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), out, capacity - 1);
+    if (n <= 0) return -1;
+  }
+  out[n] = L'\0';
+  return n;
 }
 
-DWORD Attributes(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
-
-bool IsFolder(DWORD attributes) {
+bool IsFolder(const wchar_t* path) {
+  const DWORD attributes = GetFileAttributesW(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Creates every missing folder of `path` (which ends in "\"), from the first one below its
 // root ("C:\", or "\\server\share\" for a UNC path).
-bool MakeFolderPath(const std::wstring& path) {
-  if (IsFolder(Attributes(path))) return true;
-  size_t i = 0;
-  if (path.size() >= 2 && path[0] == L'\\' && path[1] == L'\\') {
-    i = path.find(L'\\', 2);
-    i = i == std::wstring::npos ? path.size() : path.find(L'\\', i + 1);
-    if (i == std::wstring::npos) return false;
+bool MakeFolderPath(wchar_t* path) {
+  if (IsFolder(path)) return true;
+  wchar_t* at = path;
+  if (path[0] == L'\\' && path[1] == L'\\') {
+    for (int separators = 0; separators < 2; ++at) {
+      if (at[2] == L'\0') return false;
+      if (at[2] == L'\\') ++separators;
+    }
+    ++at;
   }
-  for (i = path.find(L'\\', i + 1); i != std::wstring::npos; i = path.find(L'\\', i + 1)) {
-    const std::wstring prefix = path.substr(0, i);
-    if (IsFolder(Attributes(prefix))) continue;
-    if (!CreateDirectoryW(prefix.c_str(), nullptr) && !IsFolder(Attributes(prefix))) return false;
+  for (++at; *at != L'\0'; ++at) {
+    if (*at != L'\\') continue;
+    *at = L'\0';
+    const bool made = IsFolder(path) || CreateDirectoryW(path, nullptr) || IsFolder(path);
+    *at = L'\\';
+    if (!made) return false;
   }
-  return IsFolder(Attributes(path));
+  return IsFolder(path);
 }
 
 class Reader {
@@ -90,9 +93,9 @@ bool CopyData(unzFile archive, const ArchiveEntry& entry, HANDLE file) {
 
 // A failed entry's file is removed: it never holds a whole, verified entry, and a left-over
 // part would pass for an installed file.
-bool WriteFileEntry(unzFile archive, const ArchiveEntry& entry, DestinationTree& tree, const std::wstring& relative) {
+bool WriteFileEntry(unzFile archive, const ArchiveEntry& entry, DestinationTree& tree) {
   if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-  AutoHandle file(tree.CreateFileAnew(relative));
+  AutoHandle file(tree.CreateFileAnew());
   bool ok = file.IsValid() && CopyData(archive, entry, file.Get());
   unzCloseCurrentFile(archive);  // its CRC verdict (given only when the declared size came) is CopyData's
   if (!file.IsValid()) return false;
@@ -110,24 +113,17 @@ bool WriteFileEntry(unzFile archive, const ArchiveEntry& entry, DestinationTree&
 
 bool ExtractEntry(unzFile archive, const ArchiveEntry& entry, const uint8_t* bytes, DestinationTree& tree) {
   if (entry.flags & (kFlagEncrypted | kFlagStrongEncryption | kFlagMaskedHeaders)) return false;
-  std::wstring relative;
-  const char* name = reinterpret_cast<const char*>(bytes + entry.nameOffset);
-  if (!Decode(name, entry.nameLength, (entry.flags & kFlagUtf8Name) ? CP_UTF8 : kGbk, relative) ||
-      !IsSafeEntryName(relative.data(), relative.size())) {
-    return false;
-  }
-  for (wchar_t& c : relative) {
-    if (c == L'/') c = L'\\';
-  }
-  if (entry.externalAttributes & (kFolderDos | kFolderUnix)) {
-    return tree.PrepareFolders(relative, relative.size(), true);
-  }
+  wchar_t name[MAX_PATH];
+  const int length = Decode(reinterpret_cast<const char*>(bytes + entry.nameOffset), entry.nameLength,
+                            (entry.flags & kFlagUtf8Name) ? CP_UTF8 : kGbk, name, MAX_PATH);
+  if (length < 0 || !IsSafeEntryName(name, static_cast<size_t>(length)) || !tree.Place(name, length)) return false;
+  if (entry.externalAttributes & (kFolderDos | kFolderUnix)) return tree.PrepareFolders(length, true);
 
   if (entry.method != kMethodStored && entry.method != kMethodDeflated) return false;
   if (entry.method == kMethodStored && entry.packedSize != entry.size) return false;
-  const size_t slash = relative.find_last_of(L'\\');
-  if (slash != std::wstring::npos && !tree.PrepareFolders(relative, slash, false)) return false;
-  return WriteFileEntry(archive, entry, tree, relative);
+  size_t folders = static_cast<size_t>(length);
+  while (folders > 0 && name[folders - 1] != L'/' && name[folders - 1] != L'\\') --folders;
+  return tree.PrepareFolders(folders > 0 ? folders - 1 : 0, false) && WriteFileEntry(archive, entry, tree);
 }
 
 }  // namespace
@@ -140,20 +136,22 @@ int32_t ExtractArchiveTo(const Text* archive, const Text* destination, const Pro
     return result;
   };
 
-  std::wstring archivePath;
-  if (!Decode(archive->c_str(), archive->Length(), kGbk, archivePath)) return early(-1);
-  const DWORD archiveAttributes = Attributes(archivePath);
+  wchar_t archivePath[MAX_PATH];
+  if (Decode(archive->c_str(), archive->Length(), kGbk, archivePath, MAX_PATH) < 0) return early(-1);
+  const DWORD archiveAttributes = GetFileAttributesW(archivePath);
   if (archiveAttributes == INVALID_FILE_ATTRIBUTES || (archiveAttributes & FILE_ATTRIBUTE_DIRECTORY)) return early(-1);
 
-  std::wstring root;
+  wchar_t root[MAX_PATH];
   const Text rootText = WithTrailingBackslash(*destination);
-  if (destination->IsEmpty() || !Decode(rootText.c_str(), rootText.Length(), kGbk, root) || !MakeFolderPath(root)) {
+  const int rootLength = Decode(rootText.c_str(), rootText.Length(), kGbk, root, MAX_PATH);
+  DestinationTree tree;
+  if (destination->IsEmpty() || rootLength < 0 || !MakeFolderPath(root) || !tree.Begin(root, rootLength)) {
     return early(0);
   }
 
   // The ZIP test: at least 32 bytes, opening with a local header.
   MappedArchive mapped;
-  if (!mapped.Open(archivePath.c_str()) || mapped.Size() < 32) return early(0);
+  if (!mapped.Open(archivePath) || mapped.Size() < 32) return early(0);
   const uint8_t* bytes = mapped.Bytes();
   if (bytes[0] != 0x50 || bytes[1] != 0x4B || bytes[2] != 0x03 || bytes[3] != 0x04) return early(0);
 
@@ -168,7 +166,6 @@ int32_t ExtractArchiveTo(const Text* archive, const Text* destination, const Pro
     return early(0);
   }
 
-  DestinationTree tree(std::move(root));
   const size_t count = entries.size();
   for (size_t i = 0; i < count; ++i) {
     const int moved = i == 0 ? unzGoToFirstFile(reader.Get()) : unzGoToNextFile(reader.Get());

@@ -1,6 +1,6 @@
 #include "zip/DestinationTree.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include "runtime/ScopedWin.h"
 
@@ -13,64 +13,89 @@ bool IsRealFolder(DWORD attributes) {
          !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// The path the file system gives the handle's file, links resolved ("\\?\C:\..."); empty
-// when it cannot tell.
-std::wstring ResolvedPath(HANDLE handle) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD length = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
-    if (length == 0) return std::wstring();
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(length);  // too small: `length` counts the NUL
+bool CheckFolder(const wchar_t* path, bool create) {
+  DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (!create) return false;
+    // A dangling link makes CreateDirectoryW fail with ERROR_ALREADY_EXISTS; the second look
+    // refuses it.
+    attributes = CreateDirectoryW(path, nullptr) ? FILE_ATTRIBUTE_DIRECTORY : GetFileAttributesW(path);
   }
+  return IsRealFolder(attributes);
 }
+
+// The path the file system gives the handle's file, links resolved ("\\?\C:\..."), and its
+// length; 0 when it cannot tell or it does not fit.
+size_t ResolvedPath(HANDLE handle, wchar_t* out, size_t capacity) {
+  const DWORD length = GetFinalPathNameByHandleW(handle, out, static_cast<DWORD>(capacity), 0);
+  return length < capacity ? length : 0;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\'; }
+
+// True when character `at` of a path of `length` characters ends a component.
+bool EndsComponent(const wchar_t* path, size_t length, size_t at) { return at == length || IsSeparator(path[at]); }
 
 }  // namespace
 
-bool DestinationTree::PrepareFolders(const std::wstring& relative, size_t end, bool create) {
-  for (size_t i = 0; i < end;) {
-    size_t next = relative.find(L'\\', i);
-    if (next == std::wstring::npos || next > end) next = end;
-    std::wstring folder = relative.substr(0, next);
-    i = next + 1;
-    auto place = std::lower_bound(checked_.begin(), checked_.end(), folder);
-    if (place != checked_.end() && *place == folder) continue;
+bool DestinationTree::Begin(const wchar_t* root, size_t length) {
+  if (length == 0 || length >= MAX_PATH - 1) return false;
+  std::memcpy(path_, root, length * sizeof(wchar_t));
+  rootLength_ = length_ = length;
+  path_[length] = L'\0';
+  checkedLength_ = resolvedRootLength_ = 0;
+  return true;
+}
 
-    const std::wstring path = root_ + folder;
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-      if (!create) return false;
-      if (CreateDirectoryW(path.c_str(), nullptr)) {
-        attributes = FILE_ATTRIBUTE_DIRECTORY;
-      } else {
-        // A dangling link makes it fail with ERROR_ALREADY_EXISTS; this second look refuses it.
-        attributes = GetFileAttributesW(path.c_str());
-      }
-    }
-    if (!IsRealFolder(attributes)) return false;
-    checked_.insert(place, std::move(folder));
+bool DestinationTree::Place(const wchar_t* name, size_t length) {
+  if (length >= MAX_PATH - rootLength_) return false;
+  for (size_t i = 0; i < length; ++i) path_[rootLength_ + i] = name[i] == L'/' ? L'\\' : name[i];
+  length_ = rootLength_ + length;
+  path_[length_] = L'\0';
+  return true;
+}
+
+bool DestinationTree::PrepareFolders(size_t end, bool create) {
+  const wchar_t* name = path_ + rootLength_;
+  // The folders checked for the previous entry, as far as this one shares them.
+  size_t same = 0;
+  while (same < checkedLength_ && same < end && checked_[same] == name[same]) ++same;
+  while (same > 0 && !(EndsComponent(checked_, checkedLength_, same) && EndsComponent(name, end, same))) --same;
+  if (same == end) return true;
+  checkedLength_ = same;
+
+  for (size_t start = same == 0 ? 0 : same + 1; start < end;) {
+    size_t next = start;
+    while (next < end && !IsSeparator(name[next])) ++next;
+    wchar_t& cut = path_[rootLength_ + next];
+    const wchar_t kept = cut;
+    cut = L'\0';
+    const bool real = CheckFolder(path_, create);
+    cut = kept;
+    if (!real) return false;
+    std::memcpy(checked_, name, next * sizeof(wchar_t));
+    checkedLength_ = next;
+    start = next + 1;
   }
   return true;
 }
 
-const std::wstring& DestinationTree::ResolvedFolder(const std::wstring& relativeFolder) {
-  if (resolved_.empty() || resolvedKey_ != relativeFolder) {
-    resolvedKey_ = relativeFolder;
-    const std::wstring path = root_ + relativeFolder;
-    AutoHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    resolved_ = folder.IsValid() ? ResolvedPath(folder.Get()) : std::wstring();
-    if (!resolved_.empty() && resolved_.back() != L'\\') resolved_ += L'\\';
-  }
-  return resolved_;
+bool DestinationTree::ResolveRoot() {
+  if (resolvedRootLength_ != 0) return true;
+  const wchar_t kept = path_[rootLength_];
+  path_[rootLength_] = L'\0';
+  AutoHandle root(CreateFileW(path_, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  path_[rootLength_] = kept;
+  size_t length = root.IsValid() ? ResolvedPath(root.Get(), resolvedRoot_, kResolvedCapacity - 1) : 0;
+  if (length == 0) return false;
+  if (!IsSeparator(resolvedRoot_[length - 1])) resolvedRoot_[length++] = L'\\';
+  resolvedRootLength_ = length;
+  return true;
 }
 
-bool DestinationTree::RemoveExisting(const std::wstring& path, const std::wstring& relative) {
-  AutoHandle old(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+bool DestinationTree::RemoveExisting() {
+  AutoHandle old(CreateFileW(path_, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   BY_HANDLE_FILE_INFORMATION information;
@@ -79,12 +104,16 @@ bool DestinationTree::RemoveExisting(const std::wstring& path, const std::wstrin
     return false;
   }
   // Wine opens a Unix symbolic link's target and shows no reparse point, and deleting through
-  // such a handle deletes the target; only the resolved path tells that the name is a link.
-  const size_t slash = relative.find_last_of(L'\\');
-  const std::wstring folder = slash == std::wstring::npos ? std::wstring() : relative.substr(0, slash);
-  const std::wstring expected = ResolvedFolder(folder) + relative.substr(slash == std::wstring::npos ? 0 : slash + 1);
-  const std::wstring actual = ResolvedPath(old.Get());
-  if (actual.empty() || CompareStringOrdinal(actual.c_str(), -1, expected.c_str(), -1, TRUE) != CSTR_EQUAL) {
+  // such a handle deletes the target. The folders on the way are real, so only a link has
+  // another resolved path than the destination's followed by the name.
+  wchar_t actual[kResolvedCapacity];
+  const size_t length = ResolvedPath(old.Get(), actual, kResolvedCapacity);
+  if (length == 0 || !ResolveRoot()) return false;
+  const int rootLength = static_cast<int>(resolvedRootLength_);
+  const int nameLength = static_cast<int>(length_ - rootLength_);
+  if (length != resolvedRootLength_ + (length_ - rootLength_) ||
+      CompareStringOrdinal(actual, rootLength, resolvedRoot_, rootLength, TRUE) != CSTR_EQUAL ||
+      CompareStringOrdinal(actual + rootLength, nameLength, path_ + rootLength_, nameLength, TRUE) != CSTR_EQUAL) {
     return false;
   }
   if (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
@@ -96,15 +125,13 @@ bool DestinationTree::RemoveExisting(const std::wstring& path, const std::wstrin
   return SetFileInformationByHandle(old.Get(), FileDispositionInfo, &dispose, sizeof dispose) && old.Reset();
 }
 
-HANDLE DestinationTree::CreateFileAnew(const std::wstring& relative) {
-  const std::wstring path = root_ + relative;
+HANDLE DestinationTree::CreateFileAnew() {
   // CREATE_NEW never follows a link that is already there; the name is first made free.
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) return file;
-  const DWORD error = GetLastError();
-  if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || !RemoveExisting(path, relative)) {
-    return INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    HANDLE file = CreateFileW(path_, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) return file;
+    const DWORD error = GetLastError();
+    if (attempt > 0 || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || !RemoveExisting()) break;
   }
-  return CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return INVALID_HANDLE_VALUE;
 }

@@ -1,38 +1,52 @@
 #pragma once
-// The destination folder as entries land in it: the folders below it are checked (or made)
-// once per extraction, and nothing is written through a link, junction or other reparse
-// point met there. The destination itself and what lies above it are taken as they are.
+// The destination folder as entries land in it: the folders below it are checked (or made),
+// and nothing is written through a link, junction or other reparse point met there. The
+// destination itself and what lies above it are taken as they are.
 
 #include <windows.h>
 
-#include <string>
-#include <utility>
-#include <vector>
+#include <cstddef>
 
 class DestinationTree {
  public:
-  // root: the destination's path, with its final "\".
-  explicit DestinationTree(std::wstring root) : root_(std::move(root)) {}
+  DestinationTree() = default;
+  DestinationTree(const DestinationTree&) = delete;
+  DestinationTree& operator=(const DestinationTree&) = delete;
 
-  // The folders of `relative` (a "\"-separated path below the root) that end before
-  // character `end` must be real folders: present, and no reparse point. With `create`,
-  // missing ones are made; without, a missing one fails. False on the first that fails.
-  bool PrepareFolders(const std::wstring& relative, size_t end, bool create);
+  // The destination's path, ending in "\". False when it leaves no room for an entry's name
+  // within MAX_PATH (paths are not used in the "\\?\" form).
+  bool Begin(const wchar_t* root, size_t length);
 
-  // A new, empty file at `relative` (whose folder is prepared), opened for writing and
+  // The entry whose name (decoded, checked) the next calls work on; "/" counts as "\". False
+  // when the whole path would be MAX_PATH characters or longer.
+  bool Place(const wchar_t* name, size_t length);
+
+  // The folders of the placed name that end before its character `end` (all of them for a
+  // folder entry) must be real folders: present, and no reparse point. With `create`,
+  // missing ones are made; without, a missing one fails. False at the first that fails.
+  // The folders of the previous entry that this one shares are not looked at again.
+  bool PrepareFolders(size_t end, bool create);
+
+  // A new, empty file at the placed name (its folders prepared), opened for writing and
   // deleting; INVALID_HANDLE_VALUE when it cannot be made. A file of that name is deleted
   // first, its read-only attribute reset. But a folder, a link or junction, or a Unix symbolic
   // link (Wine shows one as the file it points to) of that name is left alone and fails, as
   // does a file open elsewhere without delete sharing. A file open elsewhere with delete
   // sharing is gone once it is closed there, and the new one cannot be made meanwhile.
-  HANDLE CreateFileAnew(const std::wstring& relative);
+  HANDLE CreateFileAnew();
 
  private:
-  bool RemoveExisting(const std::wstring& path, const std::wstring& relative);
-  // The folder's path as the file system resolves it (links followed); empty when unknown.
-  const std::wstring& ResolvedFolder(const std::wstring& relativeFolder);
+  bool RemoveExisting();
+  // The file system's path of the destination, links resolved and with a final "\";
+  // false when it cannot tell.
+  bool ResolveRoot();
 
-  std::wstring root_;
-  std::vector<std::wstring> checked_;  // sorted: folders found real during this extraction
-  std::wstring resolvedKey_, resolved_;
+  wchar_t path_[MAX_PATH] = {};  // the destination, then the placed name
+  size_t rootLength_ = 0;
+  size_t length_ = 0;
+  wchar_t checked_[MAX_PATH] = {};  // below the destination: folders found real, each with its parents
+  size_t checkedLength_ = 0;
+  static constexpr size_t kResolvedCapacity = MAX_PATH + 8;  // room for "\\?\UNC\"
+  wchar_t resolvedRoot_[kResolvedCapacity] = {};
+  size_t resolvedRootLength_ = 0;
 };
