@@ -370,16 +370,23 @@ TEST_F(ExtractArchiveTest, MakesDestinationAndFolderEntriesByEitherDirectoryBit)
 
 // Wine lets root write into a read-only file, but it refuses to delete one, and the
 // extraction replaces a file by deleting it: so this fails unless the attribute is reset.
-TEST_F(ExtractArchiveTest, ReplacesReadOnlyFileAndLeavesItNormal) {
+TEST_F(ExtractArchiveTest, ReplacesReadOnlyFilesAndLeavesThemNormal) {
   std::string destination = scratch / "out";
   CreateDirectoryA(destination.c_str(), nullptr);
-  std::string target = destination + "\\f0.txt";
-  WriteFileBytes(target, "old contents, longer than the new");
-  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
-  Extraction x = Extract(Archive(NumberedFiles(1)), destination);
+  CreateDirectoryA((destination + "\\sub").c_str(), nullptr);
+  const std::string targets[] = {destination + "\\f0.txt", destination + "\\sub\\f1.txt"};
+  for (const std::string& target : targets) {
+    WriteFileBytes(target, "old contents, longer than the new");
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  Extraction x =
+      Extract(Archive({{"f0.txt", "data 0"}, {"sub/", "", kFolderDos}, {"sub/f1.txt", "data 1"}}), destination);
   EXPECT_EQ(x.result, 1);
-  EXPECT_EQ(ReadFileBytes(target), "data 0");
-  EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ReadFileBytes(targets[0]), "data 0");
+  EXPECT_EQ(ReadFileBytes(targets[1]), "data 1");
+  for (const std::string& target : targets) {
+    EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << target;
+  }
 }
 
 TEST_F(ExtractArchiveTest, FileInUseStopsAtItWithoutHundred) {
