@@ -204,15 +204,29 @@ def unwritable_file_cuts_extraction_short(args):
         subprocess.run(["chattr", "+i", path], check=True)
         try:
             s.start()
-            install_and_exit(s, s.wait_window())
-            after = names[names.index(locked) + 1:]
-            check(after, "the locked entry must not be the last one")
-            check_extracted(root, {n: entries[n] for n in names[:names.index(locked)]})
+            win = s.wait_window()
+            click_install(s, win)
+            at = names.index(locked)
+            after = names[at + 1:]
+            check(at > 0 and after, "the locked entry must be neither the first nor the last one")
+            # A failed entry raises no 100, so nothing completes: the window stays with the
+            # percentage of the last extracted entry on its disabled button.
+            shown = "%d%%" % int((at - 1) / len(names) * 100)
+            deadline = time.time() + INSTALL_TIME
+            caption = None
+            while time.time() < deadline and caption != shown:
+                time.sleep(0.5)
+                current = s.refresh(win)
+                check(current is not None, "the start window is gone")
+                caption = "".join(b.text for b in current.at(INSTALL))
+            check_equal(caption, shown, "install button caption")
+            time.sleep(2)
+            check(s.running(), "the program ended after the failed entry")
+            check_extracted(root, {n: entries[n] for n in names[:at]})
             present = [n for n in after if os.path.exists(os.path.join(root, *n.rstrip("/").split("/")))]
             check_equal(present, [], "entries extracted after the failed one")
-            # A failure at an entry still completes: shortcut and program start.
-            check(os.path.isfile(os.path.join(s.desktop, "Vorrel.lnk")), "no Vorrel.lnk")
-            check_equal(wait_marker(s)[0], '"%sVorrel.exe"' % FOLDER, "started program")
+            check(not os.path.exists(os.path.join(s.desktop, "Vorrel.lnk")), "Vorrel.lnk was made")
+            check(not os.path.exists(marker_path(s)), "Vorrel.exe was started")
         finally:
             subprocess.run(["chattr", "-i", path], check=False)
 
