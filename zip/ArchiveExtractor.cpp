@@ -2,167 +2,175 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include <vector>
 
-#include "unzip.h"
 #include "runtime/PathText.h"
 #include "runtime/ScopedWin.h"
+#include "unzip.h"
+#include "zip/ArchiveLayout.h"
+#include "zip/DestinationTree.h"
 #include "zip/EntryNames.h"
+#include "zip/MappedArchive.h"
+#include "zip/MemoryArchive.h"
 
 namespace {
 
-class ArchiveReader {
- public:
-  explicit ArchiveReader(const Text& path) {
-    zlib_filefunc64_def functions;
-    // The C run time's fopen lets writers share the file: the install flow keeps its own
-    // write handle open meanwhile. ANSI paths: GBK bytes as held.
-    fill_fopen64_filefunc(&functions);
-    file_ = unzOpen2_64(path.c_str(), &functions);
+constexpr UINT kGbk = 936;
+constexpr uint32_t kFolderDos = 0x10;
+constexpr uint32_t kFolderUnix = 0x40000000;
+
+// The bytes in the code page named, as UTF-16 in `out` (with a NUL after them); the number of
+// characters, or -1 for a sequence invalid in that code page or a text that does not fit.
+int Decode(const char* bytes, size_t length, UINT codePage, wchar_t* out, int capacity) {
+  int n = 0;
+  if (length > 0) {
+    n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), out, capacity - 1);
+    if (n <= 0) return -1;
   }
-  ArchiveReader(const ArchiveReader&) = delete;
-  ArchiveReader& operator=(const ArchiveReader&) = delete;
-  ~ArchiveReader() {
+  out[n] = L'\0';
+  return n;
+}
+
+bool IsFolder(const wchar_t* path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Creates every missing folder of `path` (which ends in "\"), from the first one below its
+// root ("C:\", or "\\server\share\" for a UNC path).
+bool MakeFolderPath(wchar_t* path) {
+  if (IsFolder(path)) return true;
+  wchar_t* at = path;
+  if (path[0] == L'\\' && path[1] == L'\\') {
+    for (int separators = 0; separators < 2; ++at) {
+      if (at[2] == L'\0') return false;
+      if (at[2] == L'\\') ++separators;
+    }
+    ++at;
+  }
+  for (++at; *at != L'\0'; ++at) {
+    if (*at != L'\\') continue;
+    *at = L'\0';
+    const bool made = IsFolder(path) || CreateDirectoryW(path, nullptr) || IsFolder(path);
+    *at = L'\\';
+    if (!made) return false;
+  }
+  return IsFolder(path);
+}
+
+class Reader {
+ public:
+  explicit Reader(unzFile file) : file_(file) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader() {
     if (file_) unzClose(file_);
   }
   unzFile Get() const { return file_; }
 
  private:
-  unzFile file_ = nullptr;
+  unzFile file_;
 };
 
-bool IsFolder(const char* path) {
-  DWORD attributes = GetFileAttributesA(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
-// The ZIP test: the first 32 bytes can be read and open with a local-file header.
-bool LooksLikeZip(const Text& path) {
-  AutoHandle file(
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) return false;
-  uint8_t head[32];
-  DWORD read = 0;
-  if (!ReadFile(file.Get(), head, sizeof head, &read, nullptr) || read != sizeof head) return false;
-  return head[0] == 0x50 && head[1] == 0x4B && head[2] == 0x03 && head[3] == 0x04;
-}
-
-// The entry's name; empty when it cannot be read.
-Text CurrentEntryName(unzFile archive, unz_file_info64& info) {
-  if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return Text();
-  if (info.size_filename == 0) return Text();
-  Text name = Text::Filled(info.size_filename, ' ');
-  if (unzGetCurrentFileInfo64(archive, &info, name.Buffer(), info.size_filename + 1, nullptr, 0, nullptr, 0) !=
-      UNZ_OK) {
-    return Text();
-  }
-  name.TrimAtNul();
-  return name;
-}
-
-bool WriteEntryData(unzFile archive, const Text& path) {
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // lets a read-only file be replaced
-  AutoHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) return false;
-  if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
+// Moves the open entry's data into the file; true when exactly its size was written and the
+// CRC-32 of what was written is the declared one.
+bool CopyData(unzFile archive, const ArchiveEntry& entry, HANDLE file) {
   uint8_t piece[kExtractPieceSize];
-  bool ok = true;
+  uint64_t written = 0;
+  uLong crc = crc32(0, nullptr, 0);
   for (;;) {
-    int read = unzReadCurrentFile(archive, piece, sizeof piece);
+    const int read = unzReadCurrentFile(archive, piece, sizeof piece);
+    if (read < 0) return false;
     if (read == 0) break;
-    DWORD written = 0;
-    if (read < 0 || !WriteFile(file.Get(), piece, static_cast<DWORD>(read), &written, nullptr) ||
-        written != static_cast<DWORD>(read)) {
-      ok = false;
-      break;
-    }
+    const DWORD count = static_cast<DWORD>(read);
+    DWORD done = 0;
+    if (count > entry.size - written || !WriteFile(file, piece, count, &done, nullptr) || done != count) return false;
+    crc = crc32(crc, piece, count);
+    written += count;
   }
-  // Closing the entry checks its CRC once all of it was read.
-  if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
-  if (!file.Reset()) ok = false;
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  return ok;
+  return written == entry.size && crc == entry.crc;
 }
 
-bool ExtractEntry(unzFile archive, const Text& destination) {
-  unz_file_info64 info;
-  Text name = CurrentEntryName(archive, info);
-  if (!IsSafeEntryName(name.Get())) return false;
-  Text path = EntryPath(destination, name.c_str());
-  const bool isFolder = (info.external_fa & 0x10) || (info.external_fa & 0x40000000);
-  if (isFolder) {
-    if (Exists(path.c_str())) return true;
-    return CreateFolderPath(WithTrailingBackslash(path));
+// A failed entry's file is removed: it never holds a whole, verified entry, and a left-over
+// part would pass for an installed file.
+bool WriteFileEntry(unzFile archive, const ArchiveEntry& entry, DestinationTree& tree) {
+  if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
+  AutoHandle file(tree.CreateFileAnew());
+  bool ok = file.IsValid() && CopyData(archive, entry, file.Get());
+  unzCloseCurrentFile(archive);  // its CRC verdict (given only when the declared size came) is CopyData's
+  if (!file.IsValid()) return false;
+  if (ok) {
+    FILE_BASIC_INFO basic = {};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    ok = SetFileInformationByHandle(file.Get(), FileBasicInfo, &basic, sizeof basic) != FALSE;
   }
-  return WriteEntryData(archive, path);
+  if (!ok) {
+    FILE_DISPOSITION_INFO dispose = {TRUE};
+    SetFileInformationByHandle(file.Get(), FileDispositionInfo, &dispose, sizeof dispose);
+  }
+  return file.Reset() && ok;
+}
+
+bool ExtractEntry(unzFile archive, const ArchiveEntry& entry, const uint8_t* bytes, DestinationTree& tree) {
+  if (entry.flags & (kFlagEncrypted | kFlagStrongEncryption | kFlagMaskedHeaders)) return false;
+  wchar_t name[MAX_PATH];
+  const int length = Decode(reinterpret_cast<const char*>(bytes + entry.nameOffset), entry.nameLength,
+                            (entry.flags & kFlagUtf8Name) ? CP_UTF8 : kGbk, name, MAX_PATH);
+  if (length < 0 || !IsSafeEntryName(name, static_cast<size_t>(length)) || !tree.Place(name, length)) return false;
+  if (entry.externalAttributes & (kFolderDos | kFolderUnix)) return tree.PrepareFolders(length, true);
+
+  if (entry.method != kMethodStored && entry.method != kMethodDeflated) return false;
+  if (entry.method == kMethodStored && entry.packedSize != entry.size) return false;
+  size_t folders = static_cast<size_t>(length);
+  while (folders > 0 && name[folders - 1] != L'/' && name[folders - 1] != L'\\') --folders;
+  return tree.PrepareFolders(folders > 0 ? folders - 1 : 0, false) && WriteFileEntry(archive, entry, tree);
 }
 
 }  // namespace
 
-bool CreateFolderPath(const Text& path) {
-  const char* bytes = path.c_str();
-  const size_t length = path.Length();
-  size_t i = 0;
-  // A UNC path's server and share are not folders to create: begin behind "\\server\share\".
-  if (length >= 2 && bytes[0] == '\\' && bytes[1] == '\\') {
-    int separators = 0;
-    for (i = 2; i < length && separators < 2; ++i) {
-      if (static_cast<uint8_t>(bytes[i]) & 0x80) {
-        ++i;
-      } else if (bytes[i] == '\\') {
-        ++separators;
-      }
-    }
-  }
-  for (; i < length; ++i) {
-    if (static_cast<uint8_t>(bytes[i]) & 0x80) {
-      ++i;
-      continue;
-    }
-    if (bytes[i] != '\\' || i == 0) continue;
-    Text prefix(bytes, i);
-    if (IsFolder(prefix.c_str())) continue;
-    if (!CreateDirectoryA(prefix.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    if (!IsFolder(prefix.c_str())) return false;
-  }
-  return true;
-}
-
 int32_t ExtractArchiveTo(const Text* archive, const Text* destination, const ProgressSink& sink) {
   if (archive == nullptr || destination == nullptr) return -1;
   auto report = [&sink](int32_t percentage) { return sink.report ? sink.report(sink.context, percentage) : true; };
+  auto early = [&report](int32_t result) {
+    report(0);
+    return result;
+  };
 
-  if (archive->IsEmpty() || !Exists(archive->c_str()) || IsFolder(archive->c_str())) {
-    report(0);
-    return -1;
+  wchar_t archivePath[MAX_PATH];
+  if (Decode(archive->c_str(), archive->Length(), kGbk, archivePath, MAX_PATH) < 0) return early(-1);
+  const DWORD archiveAttributes = GetFileAttributesW(archivePath);
+  if (archiveAttributes == INVALID_FILE_ATTRIBUTES || (archiveAttributes & FILE_ATTRIBUTE_DIRECTORY)) return early(-1);
+
+  wchar_t root[MAX_PATH];
+  const Text rootText = WithTrailingBackslash(*destination);
+  const int rootLength = Decode(rootText.c_str(), rootText.Length(), kGbk, root, MAX_PATH);
+  DestinationTree tree;
+  if (destination->IsEmpty() || rootLength < 0 || !MakeFolderPath(root) || !tree.Begin(root, rootLength)) {
+    return early(0);
   }
-  if (!IsFolder(destination->c_str())) {
-    if (destination->IsEmpty() || !CreateFolderPath(WithTrailingBackslash(*destination)) ||
-        !IsFolder(destination->c_str())) {
-      report(0);
-      return 0;
-    }
-  }
-  if (!LooksLikeZip(*archive)) {
-    report(0);
-    return 0;
-  }
-  ArchiveReader reader(*archive);
+
+  // The ZIP test: at least 32 bytes, opening with a local header.
+  MappedArchive mapped;
+  if (!mapped.Open(archivePath) || mapped.Size() < 32) return early(0);
+  const uint8_t* bytes = mapped.Bytes();
+  if (bytes[0] != 0x50 || bytes[1] != 0x4B || bytes[2] != 0x03 || bytes[3] != 0x04) return early(0);
+
+  // The whole structure is checked before the first entry is written.
+  std::vector<ArchiveEntry> entries;
+  if (!ReadArchiveLayout(bytes, static_cast<size_t>(mapped.Size()), entries)) return early(0);
+  MemoryStream stream = {bytes, mapped.Size(), 0};
+  Reader reader(OpenMemoryArchive(stream));
   unz_global_info64 global;
-  if (reader.Get() == nullptr || unzGetGlobalInfo64(reader.Get(), &global) != UNZ_OK) {
-    report(0);
-    return 0;
+  if (reader.Get() == nullptr || unzGetGlobalInfo64(reader.Get(), &global) != UNZ_OK ||
+      global.number_entry != entries.size()) {
+    return early(0);
   }
 
-  const ZPOS64_T count = global.number_entry;
-  for (ZPOS64_T i = 0; i < count; ++i) {
-    int moved = i == 0 ? unzGoToFirstFile(reader.Get()) : unzGoToNextFile(reader.Get());
-    if (moved != UNZ_OK || !ExtractEntry(reader.Get(), *destination)) {
-      report(100);
-      return 0;
-    }
+  const size_t count = entries.size();
+  for (size_t i = 0; i < count; ++i) {
+    const int moved = i == 0 ? unzGoToFirstFile(reader.Get()) : unzGoToNextFile(reader.Get());
+    // A failed entry ends the extraction without another event: 100 means complete.
+    if (moved != UNZ_OK || !ExtractEntry(reader.Get(), entries[i], bytes, tree)) return 0;
     // Quotient first, then × 100, in double: the order the progress sequence depends on.
     const double share = static_cast<double>(i) / static_cast<double>(count);
     if (!report(static_cast<int32_t>(share * 100.0))) return 1;

@@ -171,7 +171,7 @@ TEST_F(DesktopShortcut, NameBecomesTheShortcutPathOnTheDesktop) {
       {folder_ + "My Tool.exe", "My Tool.lnk"},  // a path: its file name without extension
       {"Vorrel Test.LNK", "Vorrel Test.LNK"},    // ".lnk" in any case: nothing appended
       {"Vorrel.lnk.old", "Vorrel.lnk.old"},      // ... at any place
-      // 乗 (95 5C) holds no backslash: the name is kept whole, its extension included.
+      // 昞 (95 5C) holds no backslash: the name is kept whole, its extension included.
       {"My\x95\x5C" "Tool.exe", "My\x95\x5C" "Tool.exe.lnk"},
   };
   for (Case& c : cases) {

@@ -55,7 +55,7 @@ TEST_P(BrowseAnswer, DecidesWhatTheFolderBoxShows) {
   EXPECT_STREQ(ReadFolderBox().c_str(), c.box);
 }
 
-// 0x95 0x5C (乗) is one GBK character whose second byte has the value of a backslash.
+// 0x95 0x5C (昞) is one GBK character whose second byte has the value of a backslash.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrowseAnswer,
     testing::Values(

@@ -17,7 +17,7 @@ const PathCase kPathCases[] = {
     {"b.txt", "b", "b.txt", ".txt"},
     {"C:\\my.files\\readme", "readme", "readme", ""},
     {"C:\\安装\\安装.txt", "安装", "安装.txt", ".txt"},
-    // 乗 (95 5C) and 錦 (E5 5C) end in the byte of a backslash but are characters of their own.
+    // 昞 (95 5C) and 錦 (E5 5C) end in the byte of a backslash but are characters of their own.
     {"C:\\a\\\x95\x5C" ".txt", "\x95\x5C", "\x95\x5C" ".txt", ".txt"},
     {"C:\\a\\\xE5\x5C" "cd.txt", "\xE5\x5C" "cd", "\xE5\x5C" "cd.txt", ".txt"},
     {"C:\\\x95\x5C\\b.txt", "b", "b.txt", ".txt"},

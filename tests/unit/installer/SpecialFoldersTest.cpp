@@ -108,7 +108,7 @@ TEST(SpecialFolders, FinalBackslashIsDecidedByTheLastCharacter) {
   } cases[] = {
       {"C:\\Users\\Fav", "C:\\Users\\Fav\\"},
       {"D:\\", "D:\\"},                                    // a drive's root keeps its one backslash
-      {"C:\\Fav\x95\x5C", "C:\\Fav\x95\x5C\\"},            // 乗 ends in the byte 0x5C but is no backslash
+      {"C:\\Fav\x95\x5C", "C:\\Fav\x95\x5C\\"},            // 昞 ends in the byte 0x5C but is no backslash
       {"C:\\\xE5\x5C\\", "C:\\\xE5\x5C\\"},                // 錦 then a real backslash
   };
   for (const auto& c : cases) {

@@ -10,7 +10,7 @@ struct Case {
   const char* withBackslash;
 };
 
-// 0x95 0x5C is 乗 and 0xE5 0x5C is 錦: double-byte characters whose trail byte has the value
+// 0x95 0x5C is 昞 and 0xE5 0x5C is 錦: double-byte characters whose trail byte has the value
 // of a backslash.
 const Case kCases[] = {
     {"", false, "\\"},

@@ -37,12 +37,21 @@ Extraction Extract(const std::string& archive, const std::string& destination, i
 class ExtractArchiveTest : public ::testing::Test {
  protected:
   ScratchFolder scratch;
-  std::string Archive(const std::vector<Entry>& entries, const char* name = "a.zip") {
+  std::string Archive(const std::vector<Entry>& entries, const char* name = "a.zip", const Shape& shape = {}) {
     std::string path = scratch / name;
-    WriteFileBytes(path, MakeZip(entries));
+    WriteFileBytes(path, MakeZip(entries, shape));
     return path;
   }
 };
+
+// Longer than two pieces, so that a failing entry has written part of its file.
+std::string LongText() {
+  std::string text;
+  for (int i = 0; text.size() < 40000; ++i) text += "line " + std::to_string(i) + " of a long entry\r\n";
+  return text;
+}
+
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 }  // namespace
 
@@ -117,41 +126,228 @@ TEST_F(ExtractArchiveTest, EarlyFailuresRaiseOneEventWithZero) {
   }
 }
 
-TEST_F(ExtractArchiveTest, EntryFailuresRaiseHundredAndKeepEarlierEntries) {
-  auto corrupt = NumberedFiles(3);
-  std::string zip = MakeZip(corrupt);
-  zip[zip.find("data 1")] = 'D';  // the stored CRC no longer matches
-  WriteFileBytes(scratch / "crc.zip", zip);
+TEST_F(ExtractArchiveTest, OnlyWholeVerifiedEntriesOfSoundArchivesCountAsExtracted) {
+  const std::string text = LongText();
+  const std::string deflated = RawDeflate(text);
+  // f0.txt, f1.txt, the entry under test as "bad.txt", f3.txt.
+  auto around = [](Entry bad) {
+    std::vector<Entry> entries = NumberedFiles(2);
+    bad.name = "bad.txt";
+    entries.push_back(bad);
+    entries.push_back({"f3.txt", "data 3"});
+    return entries;
+  };
+  auto withLast = [](Entry last) {
+    std::vector<Entry> entries = NumberedFiles(3);
+    entries.push_back(last);
+    return entries;
+  };
+  enum Outcome { kAllExtracted, kStopsAtTheEntry, kWritesNothing };
   struct Row {
     const char* what;
-    std::string archive;
-    std::vector<int32_t> events;
+    std::vector<Entry> entries;
+    Shape shape;
+    Outcome outcome;
   } rows[] = {
-      {"data fails its CRC", scratch / "crc.zip", {0, 100}},
-      {"folder of a file not made", Archive({{"f0.txt", "a"}, {"sub/f1.txt", "b"}}, "nofolder.zip"), {0, 100}},
+      {"deflate stream ends early",
+       around({.data = text, .deflate = true, .packed = RawDeflate(text.substr(0, 20000))}),
+       {},
+       kStopsAtTheEntry},
+      {"deflate stream cut off",
+       around({.data = text, .deflate = true, .packed = deflated.substr(0, deflated.size() / 2)}),
+       {},
+       kStopsAtTheEntry},
+      {"stored data shorter than declared",
+       around({.data = text, .packed = text.substr(0, 20000)}),
+       {},
+       kStopsAtTheEntry},
+      {"stored data longer than declared", around({.data = text, .packed = text + "more"}), {}, kStopsAtTheEntry},
+      {"bzip2 method", around({.data = text, .method = 12}), {}, kStopsAtTheEntry},
+      {"encrypted", around({.data = text, .flags = 0x01}), {}, kStopsAtTheEntry},
+      {"CRC mismatch", around({.data = text, .deflate = true, .crc = Crc(text) ^ 1}), {}, kStopsAtTheEntry},
+      {"declared size longer than the data",
+       around({.data = text, .deflate = true, .size = uint32_t(text.size() + 1)}),
+       {},
+       kStopsAtTheEntry},
+      {"declared size shorter than the data",
+       around({.data = text, .deflate = true, .size = uint32_t(text.size() - 1)}),
+       {},
+       kStopsAtTheEntry},
+      {"end record counts fewer entries", NumberedFiles(4), {.count = 3}, kWritesNothing},
+      {"end record counts more entries", NumberedFiles(4), {.count = 5}, kWritesNothing},
+      {"Zip64 end record counts more entries", NumberedFiles(4), {.zip64 = true, .count64 = 5}, kWritesNothing},
+      {"Zip64 end record counts fewer entries", NumberedFiles(4), {.zip64 = true, .count64 = 3}, kWritesNothing},
+      {"end record and Zip64 end record disagree", NumberedFiles(4), {.count = 3, .zip64 = true}, kWritesNothing},
+      {"local header names another file", around({.data = text, .localName = "bad.txx"}), {}, kWritesNothing},
+      {"local header has another method", around({.data = text, .localMethod = 8}), {}, kWritesNothing},
+      {"two entries share one local header",
+       [] {
+         std::vector<Entry> entries = NumberedFiles(2);
+         entries.push_back({.name = "f1.txt", .data = "data 1", .sameLocalAs = 1});
+         entries.push_back({"f3.txt", "data 3"});
+         return entries;
+       }(),
+       {},
+       kWritesNothing},
+      {"data runs into the next entry",
+       around({.data = text, .packedSize = uint32_t(text.size() + 10)}),
+       {},
+       kWritesNothing},
+      {"data runs into the directory",
+       withLast({.name = "f3.txt", .data = "data 3", .packedSize = 14}),
+       {},
+       kWritesNothing},
+      {"bytes between the directory and the end record", NumberedFiles(4), {.gap = "PK"}, kWritesNothing},
+      {"end record gives a short directory", NumberedFiles(4), {.directorySizeDelta = -2}, kWritesNothing},
+      {"Zip64 end record and locator", NumberedFiles(4), {.zip64 = true}, kAllExtracted},
+      {"Zip64 extra fields",
+       withLast({.name = "f3.txt", .data = "data 3", .deflate = true, .zip64 = true}),
+       {},
+       kAllExtracted},
+      {"Zip64 extra fields and data descriptors",
+       withLast({.name = "f3.txt", .data = "data 3", .flags = 0x08, .zip64 = true}),
+       {.zip64 = true},
+       kAllExtracted},
+      {"data descriptor missing",
+       withLast({.name = "f3.txt", .data = "data 3", .flags = 0x08, .dropDescriptor = true}),
+       {},
+       kWritesNothing},
+      {"data descriptors",
+       withLast({.name = "f3.txt", .data = "data 3", .deflate = true, .flags = 0x08}),
+       {},
+       kAllExtracted},
   };
+  int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    std::string destination = scratch / (std::string("out-") + row.what);
-    Extraction x = Extract(row.archive, destination);
-    EXPECT_EQ(x.result, 0);
-    EXPECT_EQ(x.events, row.events);
-    EXPECT_EQ(ReadFileBytes(destination + "\\f0.txt"), row.archive.find("crc") != std::string::npos ? "data 0" : "a");
-    EXPECT_FALSE(IsFolder(destination + "\\sub"));
+    const std::string destination = scratch / ("out" + std::to_string(++n));
+    Extraction x = Extract(Archive(row.entries, "damaged.zip", row.shape), destination);
+    const std::string first = ReadFileBytes(destination + "\\f0.txt");
+    const std::string last = ReadFileBytes(destination + "\\f3.txt");
+    switch (row.outcome) {
+      case kAllExtracted:
+        EXPECT_EQ(x.result, 1);
+        EXPECT_EQ(x.events, (std::vector<int32_t>{0, 25, 50, 75, 100}));
+        EXPECT_EQ(first, "data 0");
+        EXPECT_EQ(last, "data 3");
+        break;
+      case kStopsAtTheEntry:
+        EXPECT_EQ(x.result, 0);
+        EXPECT_EQ(x.events, (std::vector<int32_t>{0, 25}));
+        EXPECT_EQ(ReadFileBytes(destination + "\\f1.txt"), "data 1");
+        EXPECT_FALSE(Exists(destination + "\\bad.txt"));
+        EXPECT_EQ(last, "<missing>");
+        break;
+      case kWritesNothing:
+        EXPECT_EQ(x.result, 0);
+        EXPECT_EQ(x.events, std::vector<int32_t>{0});
+        EXPECT_EQ(first, "<missing>");
+        break;
+    }
   }
 }
 
-TEST_F(ExtractArchiveTest, NamesThatLeaveTheDestinationAreEntriesThatCannotBeExtracted) {
-  const char* names[] = {"../evil.txt", "sub/../../evil.txt", "C:evil.txt", "/evil.txt", "\\evil.txt",
-                         "a:b",         "...\\evil.txt"};
-  std::string destination = scratch / "deep\\out";
+TEST_F(ExtractArchiveTest, RefusedNamesStopTheExtractionAtTheirEntry) {
+  const char* names[] = {
+      "../evil.txt", "sub/../../evil.txt", "C:evil.txt", "/evil.txt", "\\evil.txt", "a:b",         "...\\evil.txt",
+      "nul.txt",     "a/COM1 .log",        "Aux.",       "CON",       "lpt9.dat",   "a/prn/x.txt", "a<b.txt",
+      "\x81/x.txt",  // a GBK lead byte before "/": no character
+      "x\x81.txt",   // and before "."
+  };
+  int n = 0;
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    Extraction x = Extract(Archive({{"ok.txt", "fine"}, {name, "escaped"}}, "slip.zip"), destination);
+    const std::string destination = scratch / ("deep\\out" + std::to_string(++n));
+    Extraction x = Extract(
+        Archive({{"ok.txt", "fine"}, {"a/", "", kFolderDos}, {name, "escaped"}, {"after.txt", "late"}}, "names.zip"),
+        destination);
     EXPECT_EQ(x.result, 0);
-    EXPECT_EQ(x.events, (std::vector<int32_t>{0, 100}));
+    EXPECT_EQ(x.events, (std::vector<int32_t>{0, 25}));
+    EXPECT_EQ(ReadFileBytes(destination + "\\ok.txt"), "fine");
+    EXPECT_EQ(ReadFileBytes(destination + "\\after.txt"), "<missing>");
     EXPECT_EQ(ReadFileBytes(scratch / "deep\\evil.txt"), "<missing>");
     EXPECT_EQ(ReadFileBytes(scratch / "evil.txt"), "<missing>");
+  }
+}
+
+TEST_F(ExtractArchiveTest, NamesAreUtf8WhenFlaggedAndGbkOtherwise) {
+  struct Row {
+    const char* what;
+    std::string destination;  // below the scratch folder, GBK
+    std::vector<Entry> entries;
+    std::wstring file;  // below the destination
+  } rows[] = {
+      {"UTF-8 flag",
+       "utf8",
+       {{.name = U8(u8"中文/"), .externalAttributes = kFolderDos, .flags = 0x0800},
+        {.name = U8(u8"中文/名字.txt"), .data = "named", .flags = 0x0800}},
+       L"\u4e2d\u6587\\\u540d\u5b57.txt"},
+      {"GBK name", "gbk", {{"中文/", "", kFolderDos}, {"中文/名字.txt", "named"}}, L"\u4e2d\u6587\\\u540d\u5b57.txt"},
+      // Both end in the byte 0x5C, which is no separator there.
+      {"GBK folder ending in a 0x5C trail byte",
+       "trail",
+       {{"乗/", "", kFolderDos}, {"乗/名字.txt", "named"}},
+       L"\u4e57\\\u540d\u5b57.txt"},
+      {"GBK folder entry without a slash",
+       "bare",
+       {{"錦", "", kFolderUnix}, {"錦/名字.txt", "named"}},
+       L"\u9326\\\u540d\u5b57.txt"},
+      {"destination ending in a 0x5C trail byte",
+       "乗",
+       {{"f.txt", "", 0x20}, {"名字.txt", "named"}},
+       L"\u540d\u5b57.txt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string destination = scratch / row.destination;
+    Extraction x = Extract(Archive(row.entries, "names.zip"), destination);
+    EXPECT_EQ(x.result, 1);
+    EXPECT_EQ(x.events, (std::vector<int32_t>{0, 50, 100}));
+    const std::wstring wideDestination =
+        row.destination == "乗" ? Wide(scratch.Path()) + L"\\\u4e57" : Wide(destination);
+    EXPECT_EQ(ReadFileBytesW(wideDestination + L"\\" + row.file), "named");
+  }
+}
+
+TEST_F(ExtractArchiveTest, NothingIsWrittenThroughALinkBelowTheDestination) {
+  enum Target { kFolder, kFile, kNothing };
+  struct Row {
+    const char* what;
+    const char* link;
+    Target target;
+    std::vector<Entry> entries;
+  } rows[] = {
+      {"folder entry is a link", "UI", kFolder, {{"f0.txt", "data 0"}, {"UI/", "", kFolderDos}, {"UI/x.txt", "x"}}},
+      {"a file's folder is a link", "UI", kFolder, {{"f0.txt", "data 0"}, {"UI/x.txt", "x"}}},
+      {"a folder below a link",
+       "UI",
+       kFolder,
+       {{"f0.txt", "data 0"}, {"UI/sub/", "", kFolderDos}, {"UI/sub/x.txt", "x"}}},
+      // The name is neither followed nor replaced: a link there is not the installer's to remove.
+      {"the file's own name is a link to a file", "x.txt", kFile, {{"f0.txt", "data 0"}, {"x.txt", "x"}}},
+      {"the file's own name is a dangling link", "x.txt", kNothing, {{"f0.txt", "data 0"}, {"x.txt", "x"}}},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string destination = scratch / ("out" + std::to_string(++n));
+    const std::string outside = scratch / ("outside" + std::to_string(n));
+    CreateDirectoryA(destination.c_str(), nullptr);
+    CreateDirectoryA(outside.c_str(), nullptr);
+    WriteFileBytes(outside + "\\precious.txt", "precious");
+    const std::string target = row.target == kFolder ? outside
+                               : row.target == kFile ? outside + "\\precious.txt"
+                                                     : outside + "\\none.txt";
+    UnixLink link(target, destination + "\\" + row.link);
+    ASSERT_TRUE(link.Made());
+    Extraction x = Extract(Archive(row.entries, "link.zip"), destination);
+    EXPECT_EQ(x.result, 0);
+    EXPECT_EQ(x.events, std::vector<int32_t>{0});
+    EXPECT_EQ(ReadFileBytes(destination + "\\f0.txt"), "data 0");
+    EXPECT_EQ(ReadFileBytes(outside + "\\precious.txt"), "precious");
+    EXPECT_EQ(ReadFileBytes(outside + "\\x.txt"), "<missing>");
+    EXPECT_EQ(ReadFileBytes(outside + "\\none.txt"), "<missing>");
+    EXPECT_FALSE(IsFolder(outside + "\\sub"));
   }
 }
 
@@ -172,19 +368,28 @@ TEST_F(ExtractArchiveTest, MakesDestinationAndFolderEntriesByEitherDirectoryBit)
   EXPECT_TRUE(IsFolder(destination + "\\Logs"));
 }
 
-TEST_F(ExtractArchiveTest, ReplacesReadOnlyFileAndLeavesItNormal) {
+// Wine lets root write into a read-only file, but it refuses to delete one, and the
+// extraction replaces a file by deleting it: so this fails unless the attribute is reset.
+TEST_F(ExtractArchiveTest, ReplacesReadOnlyFilesAndLeavesThemNormal) {
   std::string destination = scratch / "out";
   CreateDirectoryA(destination.c_str(), nullptr);
-  std::string target = destination + "\\f0.txt";
-  WriteFileBytes(target, "old contents, longer than the new");
-  SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
-  Extraction x = Extract(Archive(NumberedFiles(1)), destination);
+  CreateDirectoryA((destination + "\\sub").c_str(), nullptr);
+  const std::string targets[] = {destination + "\\f0.txt", destination + "\\sub\\f1.txt"};
+  for (const std::string& target : targets) {
+    WriteFileBytes(target, "old contents, longer than the new");
+    SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  Extraction x =
+      Extract(Archive({{"f0.txt", "data 0"}, {"sub/", "", kFolderDos}, {"sub/f1.txt", "data 1"}}), destination);
   EXPECT_EQ(x.result, 1);
-  EXPECT_EQ(ReadFileBytes(target), "data 0");
-  EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ReadFileBytes(targets[0]), "data 0");
+  EXPECT_EQ(ReadFileBytes(targets[1]), "data 1");
+  for (const std::string& target : targets) {
+    EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << target;
+  }
 }
 
-TEST_F(ExtractArchiveTest, FileInUseStopsAtItWithHundredAndZero) {
+TEST_F(ExtractArchiveTest, FileInUseStopsAtItWithoutHundred) {
   std::string destination = scratch / "out";
   CreateDirectoryA(destination.c_str(), nullptr);
   std::string busy = destination + "\\f1.txt";
@@ -194,7 +399,38 @@ TEST_F(ExtractArchiveTest, FileInUseStopsAtItWithHundredAndZero) {
   Extraction x = Extract(Archive(NumberedFiles(3)), destination);
   CloseHandle(held);
   EXPECT_EQ(x.result, 0);
-  EXPECT_EQ(x.events, (std::vector<int32_t>{0, 100}));
+  EXPECT_EQ(x.events, std::vector<int32_t>{0});
   EXPECT_EQ(ReadFileBytes(busy), "busy");
   EXPECT_EQ(ReadFileBytes(destination + "\\f2.txt"), "<missing>");
+}
+
+TEST_F(ExtractArchiveTest, FullDiskStopsAtTheEntryAndRemovesItsPart) {
+  std::string destination = scratch / "small";
+  CreateDirectoryA(destination.c_str(), nullptr);
+  if (!RunUnixShell("mount -t tmpfs -o size=64k vorrel-zip-test " + UnixPath(destination))) {
+    GTEST_SKIP() << "a small file system cannot be mounted here (it needs root)";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { RunUnixShell("umount " + path); }
+  } unmount{UnixPath(destination)};
+  std::string big(200000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = char((i * 7919) >> 3);
+  Extraction x = Extract(Archive({{"f0.txt", "data 0"}, {"big.bin", big}, {"f2.txt", "data 2"}}), destination);
+  EXPECT_EQ(x.result, 0);
+  EXPECT_EQ(x.events, std::vector<int32_t>{0});
+  EXPECT_EQ(ReadFileBytes(destination + "\\f0.txt"), "data 0");
+  EXPECT_FALSE(Exists(destination + "\\big.bin"));
+  EXPECT_EQ(ReadFileBytes(destination + "\\f2.txt"), "<missing>");
+}
+
+// The install flow keeps its own write handle on the archive open, letting readers in only.
+TEST_F(ExtractArchiveTest, ReadsAnArchiveThatAWriterHoldsOpen) {
+  std::string archive = Archive(NumberedFiles(2));
+  HANDLE writer = CreateFileA(archive.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  Extraction x = Extract(archive, scratch / "out");
+  CloseHandle(writer);
+  EXPECT_EQ(x.result, 1);
+  EXPECT_EQ(ReadFileBytes(scratch / "out\\f1.txt"), "data 1");
 }

@@ -38,11 +38,10 @@ const std::vector<uint8_t>& FormBytes() {
 
 class ZipComponentTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    InitializeRuntime();
-    LoadStartWindow(kWindow);
-  }
+  static void SetUpTestSuite() { InitializeRuntime(); }
+  // Each test has the window; one of them closes it.
   void SetUp() override {
+    LoadStartWindow(kWindow);
     seen.clear();
     stopAt = -1;
     WriteFileBytes(archive, MakeZip(NumberedFiles(3)));
@@ -86,8 +85,7 @@ TEST_F(ZipComponentTest, ArgumentNotGivenIsMinusOneWithoutEvent) {
   EXPECT_TRUE(seen.empty());
 }
 
-// Last: it closes the suite's window.
-TEST_F(ZipComponentTest, ZClosedWindowGetsNoEventsButExtractionRuns) {
+TEST_F(ZipComponentTest, ClosedWindowGetsNoEventsButExtractionRuns) {
   HWND window = nullptr;
   ASSERT_EQ(LoadedFormWindows(&window, 1), 1);
   DestroyWindow(window);

@@ -1,11 +1,12 @@
 #pragma once
-// Small ZIP archives built in memory for the tests (stored or deflated entries), and a
-// scratch folder under the temporary folder that removes itself.
+// Small ZIP archives built in memory for the tests (stored or deflated entries, well formed
+// or damaged in one chosen way), and a scratch folder under the temporary folder that removes itself.
 
 #include <windows.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,45 @@ inline constexpr uint32_t kFolderDos = 0x10;
 inline constexpr uint32_t kFolderUnix = 0x40000000;
 
 struct Entry {
-  std::string name;
-  std::string data;
+  std::string name = {};
+  std::string data = {};
   uint32_t externalAttributes = 0x20;
   bool deflate = false;
+  // Departures from a well-formed entry, for damaged archives; unset ones follow the above.
+  uint16_t flags = 0;
+  std::optional<uint16_t> method = {};        // in both headers (default 8 when deflated, else 0)
+  std::optional<std::string> packed = {};     // the data bytes as stored
+  std::optional<uint32_t> crc = {};           // declared CRC
+  std::optional<uint32_t> size = {};          // declared size
+  std::optional<uint32_t> packedSize = {};    // declared packed size
+  std::optional<std::string> localName = {};  // in the local header
+  std::optional<uint16_t> localMethod = {};   // in the local header
+  std::optional<size_t> sameLocalAs = {};     // the directory points at that earlier entry's local header
+  bool zip64 = false;                         // sizes (and the directory's offset) in Zip64 extra fields
+  bool dropDescriptor = false;                // flag 0x08 without the descriptor after the data
+};
+
+// Departures from a well-formed archive.
+struct Shape {
+  std::optional<uint16_t> count = {};    // entries the end record counts (with Zip64: FFFF)
+  bool zip64 = false;                    // a Zip64 end record and locator
+  std::optional<uint64_t> count64 = {};  // entries the Zip64 end record counts
+  std::string gap = {};                  // bytes between the directory and the end record(s)
+  int directorySizeDelta = 0;            // added to the directory size the end record gives
 };
 
 inline void Put16(std::string& out, uint16_t v) { out.append({char(v & 0xFF), char(v >> 8)}); }
 inline void Put32(std::string& out, uint32_t v) {
   Put16(out, uint16_t(v & 0xFFFF));
   Put16(out, uint16_t(v >> 16));
+}
+inline void Put64(std::string& out, uint64_t v) {
+  Put32(out, uint32_t(v));
+  Put32(out, uint32_t(v >> 32));
+}
+
+inline uint32_t Crc(const std::string& data) {
+  return crc32(0, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
 }
 
 inline std::string RawDeflate(const std::string& data) {
@@ -41,53 +71,105 @@ inline std::string RawDeflate(const std::string& data) {
   return out;
 }
 
-// Local headers with the data, then the central directory in the same order, then the end record.
-inline std::string MakeZip(const std::vector<Entry>& entries) {
+// Local headers with the data, then the central directory in the same order, then the end
+// record (after a Zip64 end record and locator when asked).
+inline std::string MakeZip(const std::vector<Entry>& entries, const Shape& shape = {}) {
   std::string out, central;
+  std::vector<uint32_t> offsets;
   for (const Entry& e : entries) {
-    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size()));
-    const std::string packed = e.deflate ? RawDeflate(e.data) : e.data;
-    const uint16_t method = e.deflate ? 8 : 0;
-    const uint32_t offset = uint32_t(out.size());
-    Put32(out, 0x04034B50);
-    Put16(out, 20);
-    Put16(out, 0);
-    Put16(out, method);
-    Put32(out, 0);
-    Put32(out, crc);
-    Put32(out, uint32_t(packed.size()));
-    Put32(out, uint32_t(e.data.size()));
-    Put16(out, uint16_t(e.name.size()));
-    Put16(out, 0);
-    out += e.name;
-    out += packed;
+    const std::string packed = e.packed ? *e.packed : e.deflate ? RawDeflate(e.data) : e.data;
+    const uint16_t method = e.method ? *e.method : e.deflate ? 8 : 0;
+    const uint32_t crc = e.crc ? *e.crc : Crc(e.data);
+    const uint32_t size = e.size ? *e.size : uint32_t(e.data.size());
+    const uint32_t packedSize = e.packedSize ? *e.packedSize : uint32_t(packed.size());
+    const std::string localName = e.localName ? *e.localName : e.name;
+    offsets.push_back(e.sameLocalAs ? offsets[*e.sameLocalAs] : uint32_t(out.size()));
+    if (!e.sameLocalAs) {
+      const bool descriptor = e.flags & 0x08;  // CRC and sizes follow the data instead
+      Put32(out, 0x04034B50);
+      Put16(out, 20);
+      Put16(out, e.flags);
+      Put16(out, e.localMethod ? *e.localMethod : method);
+      Put32(out, 0);
+      Put32(out, descriptor ? 0 : crc);
+      Put32(out, e.zip64 ? 0xFFFFFFFF : descriptor ? 0 : packedSize);
+      Put32(out, e.zip64 ? 0xFFFFFFFF : descriptor ? 0 : size);
+      Put16(out, uint16_t(localName.size()));
+      Put16(out, e.zip64 ? 20 : 0);
+      out += localName;
+      if (e.zip64) {
+        Put16(out, 0x0001);
+        Put16(out, 16);
+        Put64(out, descriptor ? 0 : size);
+        Put64(out, descriptor ? 0 : packedSize);
+      }
+      out += packed;
+      if (descriptor && !e.dropDescriptor) {
+        Put32(out, 0x08074B50);
+        Put32(out, crc);
+        if (e.zip64) {
+          Put64(out, packedSize);
+          Put64(out, size);
+        } else {
+          Put32(out, packedSize);
+          Put32(out, size);
+        }
+      }
+    }
     Put32(central, 0x02014B50);
     Put16(central, 0x031E);
     Put16(central, 20);
-    Put16(central, 0);
+    Put16(central, e.flags);
     Put16(central, method);
     Put32(central, 0);
     Put32(central, crc);
-    Put32(central, uint32_t(packed.size()));
-    Put32(central, uint32_t(e.data.size()));
+    Put32(central, e.zip64 ? 0xFFFFFFFF : packedSize);
+    Put32(central, e.zip64 ? 0xFFFFFFFF : size);
     Put16(central, uint16_t(e.name.size()));
-    Put16(central, 0);
+    Put16(central, e.zip64 ? 28 : 0);
     Put16(central, 0);
     Put16(central, 0);
     Put16(central, 0);
     Put32(central, e.externalAttributes);
-    Put32(central, offset);
+    Put32(central, e.zip64 ? 0xFFFFFFFF : offsets.back());
     central += e.name;
+    if (e.zip64) {
+      Put16(central, 0x0001);
+      Put16(central, 24);
+      Put64(central, size);
+      Put64(central, packedSize);
+      Put64(central, offsets.back());
+    }
   }
   const uint32_t centralOffset = uint32_t(out.size());
   out += central;
+  out += shape.gap;
+  const uint16_t count = shape.count ? *shape.count : shape.zip64 ? 0xFFFF : uint16_t(entries.size());
+  if (shape.zip64) {
+    const uint64_t record = out.size();
+    Put32(out, 0x06064B50);
+    Put64(out, 44);
+    Put16(out, 45);
+    Put16(out, 45);
+    Put32(out, 0);
+    Put32(out, 0);
+    const uint64_t count64 = shape.count64 ? *shape.count64 : entries.size();
+    Put64(out, count64);
+    Put64(out, count64);
+    Put64(out, central.size() + shape.directorySizeDelta);
+    Put64(out, centralOffset);
+    Put32(out, 0x07064B50);
+    Put32(out, 0);
+    Put64(out, record);
+    Put32(out, 1);
+  }
   Put32(out, 0x06054B50);
   Put16(out, 0);
   Put16(out, 0);
-  Put16(out, uint16_t(entries.size()));
-  Put16(out, uint16_t(entries.size()));
-  Put32(out, uint32_t(central.size()));
-  Put32(out, centralOffset);
+  Put16(out, count);
+  Put16(out, count);
+  Put32(out, shape.zip64 ? 0xFFFFFFFF : uint32_t(central.size() + shape.directorySizeDelta));
+  Put32(out, shape.zip64 ? 0xFFFFFFFF : centralOffset);
   Put16(out, 0);
   return out;
 }
@@ -99,18 +181,15 @@ inline std::vector<Entry> NumberedFiles(int n) {
   return entries;
 }
 
-inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  if (h != INVALID_HANDLE_VALUE) {
-    if (!bytes.empty()) WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-  }
+inline std::wstring Wide(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), wide.data(), int(wide.size())));
+  return wide;
 }
 
 // The file's bytes, or "<missing>".
-inline std::string ReadFileBytes(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+inline std::string ReadFileBytesW(const std::wstring& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return "<missing>";
   std::string bytes;
   char buffer[65536];
@@ -120,30 +199,103 @@ inline std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+inline std::string ReadFileBytes(const std::string& path) { return ReadFileBytesW(Wide(path)); }
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  if (h != INVALID_HANDLE_VALUE) {
+    if (!bytes.empty()) WriteFile(h, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+  }
+}
+
+inline bool Exists(const std::string& path) {
+  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 inline bool IsFolder(const std::string& path) {
   DWORD a = GetFileAttributesA(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-inline void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA((path + "\\*").c_str(), &found);
+// Removes the folder and what it holds; links are not followed (UnixLink removes its own).
+inline void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &found);
   if (h != INVALID_HANDLE_VALUE) {
     do {
-      std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "\\" + name;
+      std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring child = path + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(child);
       } else {
-        SetFileAttributesA(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(child.c_str());
+        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(child.c_str());
       }
-    } while (FindNextFileA(h, &found));
+    } while (FindNextFileW(h, &found));
     FindClose(h);
   }
-  RemoveDirectoryA(path.c_str());
+  RemoveDirectoryW(path.c_str());
 }
+
+// The Unix path of a Windows path, single-quoted for the shell (Wine's own function).
+inline std::string UnixPath(const std::string& windowsPath) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  char* path = unixName ? unixName(Wide(windowsPath).c_str()) : nullptr;
+  if (path == nullptr) return "''";
+  std::string quoted = std::string("'") + path + "'";
+  HeapFree(GetProcessHeap(), 0, path);
+  return quoted;
+}
+
+// Runs a shell command on the Unix side of Wine; true when it exits with 0. Wine starts a
+// Unix program given by its Z: path but hands back no handle to wait on, so the command
+// leaves its exit status in a file.
+inline bool RunUnixShell(const std::string& command) {
+  static int counter = 0;
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string status =
+      std::string(temp) + "vorrel-zip-shell-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+  std::string line = "Z:\\bin\\sh -c \"" + command + " ; echo $? >" + UnixPath(status) + ".part ; mv " +
+                     UnixPath(status) + ".part " + UnixPath(status) + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  if (process.hProcess) CloseHandle(process.hProcess);
+  if (process.hThread) CloseHandle(process.hThread);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string code = ReadFileBytes(status);
+    if (code != "<missing>") {
+      DeleteFileA(status.c_str());
+      return code == "0\n";
+    }
+    Sleep(10);
+  }
+  return false;
+}
+
+// A Unix symbolic link `link` -> `target` (Windows paths; the target need not exist), removed
+// again on the Unix side: Windows functions would act on its target under Wine.
+class UnixLink {
+ public:
+  UnixLink(const std::string& target, const std::string& link) : link_(UnixPath(link)) {
+    made_ = RunUnixShell("ln -s " + UnixPath(target) + " " + link_);
+  }
+  ~UnixLink() { RunUnixShell("rm -f " + link_); }
+  bool Made() const { return made_; }
+
+ private:
+  std::string link_;
+  bool made_ = false;
+};
 
 // A fresh folder "<temp>vorrel-zip-test-<pid>-<n>", removed with everything in it.
 class ScratchFolder {
@@ -154,10 +306,10 @@ class ScratchFolder {
     GetTempPathA(MAX_PATH, temp);
     path_ = std::string(temp) + "vorrel-zip-test-" + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(++counter);
-    RemoveTree(path_);
+    RemoveTree(Wide(path_));
     CreateDirectoryA(path_.c_str(), nullptr);
   }
-  ~ScratchFolder() { RemoveTree(path_); }
+  ~ScratchFolder() { RemoveTree(Wide(path_)); }
   const std::string& Path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
 
