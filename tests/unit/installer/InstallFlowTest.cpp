@@ -73,9 +73,19 @@ BOOL CALLBACK CollectText(HWND child, LPARAM) {
   return TRUE;
 }
 
-// Notes the failure box and presses its button; the box's own loop runs this timer.
+BOOL CALLBACK FindBox(HWND w, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(w, name, 32);
+  if (lstrcmpW(name, kBoxClass) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
+// Notes the failure box and presses its button; the box's own loop runs this timer. Only
+// this thread's box counts: other test programs in the prefix may show theirs meanwhile.
 void CALLBACK CloseFailureBox(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND found = FindWindowW(kBoxClass, nullptr);
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&found));
   if (!found) return;
   KillTimer(nullptr, id);
   box.shown = true;
