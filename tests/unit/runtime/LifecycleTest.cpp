@@ -112,9 +112,9 @@ TEST(StartUp, CurrentDirectoryIsTheExecutablesFolder) {
   const std::string start = FolderOf(temp);
   const std::string drive = temp.substr(0, 2);
   // 0x95 0x5C is one GBK character whose second byte has the value of a backslash; it ends
-  // the folder name and starts the file name.
+  // the folder's name and stands in the file's.
   const std::string trailFolder = temp + "vorrel runtime \x95\x5C";
-  const std::string trailExe = trailFolder + "\\\x95\x5C.exe";
+  const std::string trailExe = trailFolder + "\\a\x95\x5C.exe";
   // "X:" alone keeps the drive's current directory, so a root folder leaves the child where
   // it started; "X:\" would move it to the root.
   const std::string rootExe = drive + "\\vorrel-runtime-root-" + std::to_string(GetCurrentProcessId()) + ".exe";
