@@ -108,7 +108,7 @@ struct Received {
   UINT namedCount = 0;
   DISPID namedId = 0;
   std::vector<VARTYPE> types;
-  std::vector<std::wstring> texts;  // BSTR arguments; "" for others
+  std::vector<std::wstring> texts;  // BSTR arguments ("(null)" for a null one); "" for others
   std::vector<int32_t> numbers;     // VT_I4 value or VT_ERROR code; 0 for others
 };
 
@@ -152,7 +152,8 @@ class FakeDispatch final : public IDispatch {
     for (UINT i = params->cArgs; i-- > 0;) {
       const VARIANTARG& v = params->rgvarg[i];
       r.types.push_back(v.vt);
-      r.texts.push_back(v.vt == VT_BSTR && v.bstrVal ? std::wstring(v.bstrVal, SysStringLen(v.bstrVal)) : L"");
+      if (v.vt != VT_BSTR) r.texts.push_back(L"");
+      else r.texts.push_back(v.bstrVal ? std::wstring(v.bstrVal, SysStringLen(v.bstrVal)) : L"(null)");
       r.numbers.push_back(v.vt == VT_I4 ? v.lVal : v.vt == VT_ERROR ? v.scode : 0);
     }
     calls.push_back(r);
