@@ -179,7 +179,7 @@ std::vector<uint8_t>& FormBytes() {
   static std::vector<uint8_t> bytes = FormBuilder::Build({
       {kTestWindow,
        {{kWindowRecord, 1, 1, "", 50, 50, 300, 120, childProcess ? 0u : 1u, {{0, 0}, {3, 1}, {4, 2}}},
-        {kBox, 1, 2, "Box", 10, 20, 100, 30, 1 | 4, {{0, 3}, {1, 4}, {2, -1}}},
+        {kBox, 1, 2, "Box", 10, 20, 100, 30, 1 | 4, {{0, 3}, {1, 4}, {2, -1}, {2, 3}}},
         {kSharer, 1, 2, "Sharer", 10, 60, 100, 30, 2, {}, kBox},
         {kSilent, 2, 2, "Silent", 150, 20, 40, 40, 1, {{0, 3}}}}},
       {kFailingWindow,

@@ -13,7 +13,7 @@ inline constexpr uint32_t kFailingWindow = 0x52010002;  // holds a control that 
 inline constexpr uint32_t kClosedOnCreation = 0x52010003;  // its event-0 handler destroys it
 inline constexpr uint32_t kClosedOnEvent3 = 0x52010004;    // its event-3 handler destroys it
 inline constexpr uint32_t kWindowRecord = 0x06010000;
-inline constexpr uint32_t kBox = 0x16010002;     // visible tab stop; binds 0, 1, 2
+inline constexpr uint32_t kBox = 0x16010002;     // visible tab stop; binds 0, 1, 2 (first to no handler, then to one)
 inline constexpr uint32_t kSharer = 0x16010003;  // disabled, hidden; uses kBox's bindings
 inline constexpr uint32_t kSilent = 0x16010004;  // own visibility, raises no events
 
