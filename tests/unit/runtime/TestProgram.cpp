@@ -501,6 +501,7 @@ std::vector<ChildOutcome> RunChildCases(const std::vector<ChildRun>& runs) {
     si.cb = sizeof(si);
     if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         run.directory.empty() ? nullptr : run.directory.c_str(), &si, &processes[i])) {
+      ADD_FAILURE() << "could not start " << command << ": error " << GetLastError();
       processes[i] = {};
       outcomes[i].exitCode = 0xDEAD;
     }
