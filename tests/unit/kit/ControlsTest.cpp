@@ -186,10 +186,21 @@ TEST_F(KitControls, DisabledButtonRaisesNothingButTakesNewCaptions) {
   Control* button = Build(2, 369164294, {160, 64, 256, 96}, ClassDataWriter().Text("安装").Font("宋体", 12).Bytes());
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->TypeOf(7), PropertyType::Logical);
+  // A click needs the button enabled both when it is pressed and when it is released.
+  const struct {
+    bool disabledAtPress, disabledAtRelease;
+    size_t clicks;
+  } rows[] = {{false, false, 1}, {true, true, 0}, {true, false, 0}, {false, true, 0}};
+  for (const auto& row : rows) {
+    g_events.clear();
+    button->SetProperty(7, PropertyValue::OfLogical(row.disabledAtPress));
+    EXPECT_EQ(button->GetProperty(7).integer, row.disabledAtPress ? 1 : 0);
+    SendMessageW(button->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    button->SetProperty(7, PropertyValue::OfLogical(row.disabledAtRelease));
+    SendMessageW(button->Window(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(g_events.size(), row.clicks) << row.disabledAtPress << row.disabledAtRelease;
+  }
   button->SetProperty(7, PropertyValue::OfLogical(true));
-  EXPECT_EQ(button->GetProperty(7).integer, 1);
-  Click(button->Window(), 10, 10);
-  EXPECT_TRUE(g_events.empty());
   button->SetProperty(0, PropertyValue::OfText("4%"));
   button->SetProperty(0, PropertyValue::OfText("8%"));
   EXPECT_EQ(WindowText(button->Window()), L"8%");
