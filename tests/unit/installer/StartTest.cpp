@@ -47,8 +47,9 @@ void CALLBACK LookThenClose(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   char directory[MAX_PATH] = {};
   GetCurrentDirectoryA(MAX_PATH, directory);
-  Note(std::string(IsWindowVisible(window) ? "shown" : "hidden") + " restricted=" +
-       std::to_string(ReadControlProperty(kInstallerWindow, kFolderBox, kEditboxInputRestriction, kWholeProperty).integer) +
+  int32_t restriction =
+      ReadControlProperty(kInstallerWindow, kFolderBox, kEditboxInputRestriction, kWholeProperty).integer;
+  Note(std::string(IsWindowVisible(window) ? "shown" : "hidden") + " restricted=" + std::to_string(restriction) +
        (lstrcmpiA(directory, ProgramFolder().c_str()) == 0 ? " in-program-folder " : " elsewhere "));
   PostMessageA(window, WM_CLOSE, 0, 0);
 }

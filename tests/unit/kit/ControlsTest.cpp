@@ -106,7 +106,8 @@ void PutOnClipboard(HWND owner, const wchar_t* text) {
 // Each way of editing is first seen to change a free box, then to leave a restricted one as it was.
 TEST_F(KitControls, RestrictedEditboxRefusesEveryUserEditButTakesProgramWrites) {
   const Text initial("D:\\Program Files\\Pellora\\");
-  Control* box = Build(14, 369164292, {67, 32, 379, 58}, ClassDataWriter().Text(initial.c_str()).Font("宋体", 12).Bytes());
+  Control* box =
+      Build(14, 369164292, {67, 32, 379, 58}, ClassDataWriter().Text(initial.c_str()).Font("宋体", 12).Bytes());
   ASSERT_NE(box, nullptr);
   HWND edit = box->Window();
   EXPECT_EQ(box->TypeOf(0), PropertyType::Text);
