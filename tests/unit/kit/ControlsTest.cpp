@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -90,35 +91,71 @@ TEST_F(KitControls, LabelShowsItsTextAsWindowText) {
   EXPECT_EQ(label->GetProperty(0).text, Text("安装位置:"));
 }
 
-TEST_F(KitControls, RestrictedEditboxRefusesTheUserButTakesProgramWrites) {
-  Control* box = Build(14, 369164292, {67, 32, 379, 58},
-                       ClassDataWriter().Text("D:\\Program Files\\Pellora\\").Font("宋体", 12).Bytes());
+// What a paste would put in.
+void PutOnClipboard(HWND owner, const wchar_t* text) {
+  size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  memcpy(GlobalLock(memory), text, bytes);
+  GlobalUnlock(memory);
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+}
+
+// Each way of editing is first seen to change a free box, then to leave a restricted one as it was.
+TEST_F(KitControls, RestrictedEditboxRefusesEveryUserEditButTakesProgramWrites) {
+  const Text initial("D:\\Program Files\\Pellora\\");
+  Control* box =
+      Build(14, 369164292, {67, 32, 379, 58}, ClassDataWriter().Text(initial.c_str()).Font("宋体", 12).Bytes());
   ASSERT_NE(box, nullptr);
   HWND edit = box->Window();
   EXPECT_EQ(box->TypeOf(0), PropertyType::Text);
   EXPECT_EQ(box->TypeOf(5), PropertyType::Integer);
-  EXPECT_EQ(box->GetProperty(0).text, Text("D:\\Program Files\\Pellora\\"));
+  EXPECT_EQ(box->GetProperty(0).text, initial);
 
-  SendMessageW(edit, WM_CHAR, 'x', 0);  // unrestricted, typing changes it
-  EXPECT_NE(box->GetProperty(0).text, Text("D:\\Program Files\\Pellora\\"));
-  box->SetProperty(0, PropertyValue::OfText("D:\\Program Files\\Pellora\\"));
-
-  box->SetProperty(5, PropertyValue::OfInteger(1));
   struct UserEdit {
+    const char* name;
     UINT msg;
     WPARAM wp;
     LPARAM lp;
+    bool afterTyping;  // undoing needs an edit before it
   };
   const UserEdit edits[] = {
-      {WM_CHAR, 'x', 0},           {WM_CHAR, VK_BACK, 0},   {WM_CHAR, 0x16, 0},  // Ctrl+V
-      {WM_PASTE, 0, 0},            {WM_CLEAR, 0, 0},        {WM_CUT, 0, 0},
-      {WM_KEYDOWN, VK_DELETE, 0},  {WM_UNDO, 0, 0},
-      {EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"zz")},
+      {"typing", WM_CHAR, 'x', 0, false},
+      {"backspace", WM_CHAR, VK_BACK, 0, false},
+      {"Ctrl+V", WM_CHAR, 0x16, 0, false},
+      {"Ctrl+X", WM_CHAR, 0x18, 0, false},
+      {"paste", WM_PASTE, 0, 0, false},
+      {"cut", WM_CUT, 0, 0, false},
+      {"clear", WM_CLEAR, 0, 0, false},
+      {"Delete key", WM_KEYDOWN, VK_DELETE, 0, false},
+      {"input method character", WM_IME_CHAR, 0x5B89, 0, false},
+      {"replace selection", EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"zz"), false},
+      {"undo", WM_UNDO, 0, 0, true},
+      {"EM_UNDO", EM_UNDO, 0, 0, true},
+      {"Ctrl+Z", WM_CHAR, 0x1A, 0, true},
   };
-  for (const UserEdit& e : edits) {
-    SendMessageW(edit, EM_SETSEL, 0, -1);
-    SendMessageW(edit, e.msg, e.wp, e.lp);
-    EXPECT_EQ(box->GetProperty(0).text, Text("D:\\Program Files\\Pellora\\")) << "message " << e.msg;
+  for (int32_t restriction : {0, 1}) {
+    for (const UserEdit& e : edits) {
+      box->SetProperty(5, PropertyValue::OfInteger(0));
+      box->SetProperty(0, PropertyValue::OfText(initial));
+      if (e.afterTyping) {
+        SendMessageW(edit, EM_SETSEL, 0, -1);
+        SendMessageW(edit, WM_CHAR, 'x', 0);
+      }
+      const Text before = box->GetProperty(0).text;
+      PutOnClipboard(host_, L"zz");
+      box->SetProperty(5, PropertyValue::OfInteger(restriction));
+      SendMessageW(edit, EM_SETSEL, 0, -1);
+      SendMessageW(edit, e.msg, e.wp, e.lp);
+      kittest::Pump();  // what the message posts on
+      if (restriction == 1) {
+        EXPECT_EQ(box->GetProperty(0).text, before) << e.name << " changed a restricted box";
+      } else {
+        EXPECT_NE(box->GetProperty(0).text, before) << e.name << " did not change a free box";
+      }
+    }
   }
   box->SetProperty(0, PropertyValue::OfText("C:\\Apps\\"));
   EXPECT_EQ(box->GetProperty(0).text, Text("C:\\Apps\\"));
@@ -150,10 +187,21 @@ TEST_F(KitControls, DisabledButtonRaisesNothingButTakesNewCaptions) {
   Control* button = Build(2, 369164294, {160, 64, 256, 96}, ClassDataWriter().Text("安装").Font("宋体", 12).Bytes());
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->TypeOf(7), PropertyType::Logical);
+  // A click needs the button enabled both when it is pressed and when it is released.
+  const struct {
+    bool disabledAtPress, disabledAtRelease;
+    size_t clicks;
+  } rows[] = {{false, false, 1}, {true, true, 0}, {true, false, 0}, {false, true, 0}};
+  for (const auto& row : rows) {
+    g_events.clear();
+    button->SetProperty(7, PropertyValue::OfLogical(row.disabledAtPress));
+    EXPECT_EQ(button->GetProperty(7).integer, row.disabledAtPress ? 1 : 0);
+    SendMessageW(button->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    button->SetProperty(7, PropertyValue::OfLogical(row.disabledAtRelease));
+    SendMessageW(button->Window(), WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_EQ(g_events.size(), row.clicks) << row.disabledAtPress << row.disabledAtRelease;
+  }
   button->SetProperty(7, PropertyValue::OfLogical(true));
-  EXPECT_EQ(button->GetProperty(7).integer, 1);
-  Click(button->Window(), 10, 10);
-  EXPECT_TRUE(g_events.empty());
   button->SetProperty(0, PropertyValue::OfText("4%"));
   button->SetProperty(0, PropertyValue::OfText("8%"));
   EXPECT_EQ(WindowText(button->Window()), L"8%");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/Controls.h"
+#include "runtime/Lifecycle.h"
 #include "runtime/TestProgram.h"
 
 namespace {
@@ -17,10 +19,27 @@ TEST(WindowEvents, CreatedThenThreeThenFourAllBeforeTheWindowIsShown) {
   EXPECT_TRUE(IsWindowVisible(TestFormWindow()));
 }
 
+TEST(WindowEvents, ThreeAndFourAreRaisedOnlyWhileTheWindowStillExists) {
+  EnsureTestWindow();
+  struct Row {
+    uint32_t window;
+    uint32_t closeOn;
+    const char* raised;
+  } rows[] = {{kClosedOnCreation, 0, "0 "}, {kClosedOnEvent3, 3, "0 3 "}};
+  for (const Row& row : rows) {
+    Log().closingEvents.clear();
+    Log().closingWindow = row.window;
+    Log().closeOnEvent = row.closeOn;
+    LoadStartWindow(row.window);
+    EXPECT_EQ(Log().closingEvents, row.raised) << row.closeOn;
+    EXPECT_FALSE(IsFormWindowAlive(row.window)) << row.closeOn;
+  }
+}
+
 TEST(EventDelivery, EventsRaisedWhileBuildingOrHeldAreDroppedAndNeverReplayed) {
   EnsureTestWindow();
   PumpMessages();
-  EXPECT_EQ(Log().clicks, 0);  // every test control raised event 0 from its Create
+  EXPECT_EQ(Log().clicksRaisedWhileBuilding, 0);  // every test control raised one from its Create
 
   int before = Log().clicks;
   RaiseEventHold();
@@ -30,7 +49,11 @@ TEST(EventDelivery, EventsRaisedWhileBuildingOrHeldAreDroppedAndNeverReplayed) {
   PumpMessages();
   EXPECT_EQ(Log().clicks, before);
 
-  LowerEventHold();  // never below 0
+  LowerEventHold();  // never below 0, so one raise holds again
+  RaiseEventHold();
+  EventNotice again = Notice(kBox, 0);
+  EXPECT_FALSE(DispatchEvent(again));
+  LowerEventHold();
   EventNotice later = Notice(kBox, 0);
   EXPECT_TRUE(DispatchEvent(later));
   EXPECT_EQ(Log().clicks, before + 1);

@@ -28,10 +28,14 @@ TEST(ControlProperties, ValuesAreConvertedToThePropertyType) {
   EXPECT_EQ(logical.type, PropertyType::Logical);
   EXPECT_EQ(logical.integer, 1);
 
-  // A class answer other than 1 reads as false.
-  WriteControlProperty(kTestWindow, kSharer, 10, -1, PropertyValue::OfInteger(0));
-  static_cast<void>(FindControl(kTestWindow, kSharer));
-  EXPECT_EQ(ReadControlProperty(kTestWindow, kSharer, 10, -1).integer, 0);
+  // The class's own answer, whatever it is, is read as a logical: true only for 1.
+  Control* box = FindControl(kTestWindow, kBox);
+  for (int32_t answer : {1, 0, 2, -1}) {
+    box->SetProperty(2, PropertyValue::OfInteger(answer));
+    PropertyValue read = ReadControlProperty(kTestWindow, kBox, 10, -1);
+    EXPECT_EQ(read.type, PropertyType::Logical) << answer;
+    EXPECT_EQ(read.integer, answer == 1 ? 1 : 0) << answer;
+  }
 }
 
 TEST(ControlProperties, CommonPropertiesComeFromTheLiveWindowAndTheRecordFlags) {
