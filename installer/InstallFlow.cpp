@@ -54,9 +54,19 @@ void OnInstallClicked() {
   WriteUninstallValue("DisplayVersion", "V1.0");
   WriteUninstallValue("UninstallString", Text("\"") + ReadFolderBox() + "Uninstall.exe\"");
   WriteUninstallValue("Publisher", "Trennick");
-  WriteBytesToFile(GetStandardFolder(kTemporaryFolder) + kArchiveName, {PayloadArchive()});
-  ProcessPendingEvents();
   Text archive = GetStandardFolder(kTemporaryFolder) + kArchiveName;
+  // Held until the extraction has ended: what is extracted is what was written here, never a
+  // file left or planted at that path, nor one swapped in meanwhile.
+  HeldFile written = WriteBytesToHeldFile(archive, PayloadArchive());
+  if (!written.IsHeld()) {
+    ShowInstallFailed();
+    return;
+  }
+  ProcessPendingEvents();
   Text destination = ReadFolderBox();
   ExtractArchive(kInstallerWindow, kZipComponent, archive, destination);
+  // A whole extraction ends the program inside its last progress event, so coming back here
+  // means the installation failed.
+  written.Release();
+  ShowInstallFailed();
 }

@@ -39,6 +39,13 @@ ptrdiff_t LastSeparator(const char* bytes, size_t length) {
   return last;
 }
 
+// One write of the whole block; a block of length 0 writes nothing and succeeds.
+bool WriteWhole(HANDLE file, ByteView block) {
+  if (block.length == 0) return true;
+  DWORD written = 0;
+  return WriteFile(file, block.data, block.length, &written, nullptr) && written == block.length;
+}
+
 }  // namespace
 
 bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& value) {
@@ -104,13 +111,37 @@ bool WriteBytesToFile(const Text& name, std::initializer_list<ByteView> blocks) 
   AutoHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return false;
   for (const ByteView& block : blocks) {
-    if (block.length == 0) continue;
-    DWORD written = 0;
-    if (!WriteFile(file.Get(), block.data, block.length, &written, nullptr) || written != block.length) {
-      return false;
-    }
+    if (!WriteWhole(file.Get(), block)) return false;
   }
   return true;
+}
+
+HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+
+HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
+  if (this != &other) {
+    Release();
+    handle_ = other.handle_;
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+HeldFile::~HeldFile() { Release(); }
+
+void HeldFile::Release() {
+  if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
+  handle_ = nullptr;
+}
+
+HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes) {
+  if (name.IsEmpty()) return HeldFile();
+  // No write or delete sharing: from here until Release nobody can change, replace or remove
+  // the file, yet a reader that lets writers share it can open it beside this handle.
+  AutoHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid() || !WriteWhole(file.Get(), bytes)) return HeldFile();
+  return HeldFile(file.Detach());
 }
 
 void ProcessPendingEvents() {

@@ -40,6 +40,33 @@ Text GetStandardFolder(int32_t number);
 // written), or when a write fails (the file keeps what was written before).
 bool WriteBytesToFile(const Text& name, std::initializer_list<ByteView> blocks);
 
+// A file this process wrote and keeps open. While it is held, other handles may read it when
+// they let writers share it, but none may open it for writing, rename it or delete it.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  HeldFile(HeldFile&& other) noexcept;
+  HeldFile& operator=(HeldFile&& other) noexcept;
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  ~HeldFile();
+
+  bool IsHeld() const { return handle_ != nullptr; }
+  // Closes the file; nothing is held afterwards.
+  void Release();
+
+ private:
+  friend HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes);
+  explicit HeldFile(void* handle) : handle_(handle) {}
+  void* handle_ = nullptr;  // the open file's handle, or null
+};
+
+// Creates or empties the file, opened for writing with read sharing only, writes `bytes` in one
+// write and keeps the file open in the result. Nothing is held for an empty name or when the
+// file cannot be opened (nothing created or written then), nor when the write fails (the file
+// is closed with what was written before).
+HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes);
+
 // Dispatches the thread's waiting messages, also those that arrive meanwhile, until the
 // queue is empty or the next message is WM_QUIT, which stays queued.
 void ProcessPendingEvents();

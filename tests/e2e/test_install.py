@@ -16,6 +16,7 @@ from harness import check, check_equal
 
 FOLDER = "D:\\Program Files\\Pellora\\"
 CHINESE_FOLDER = "D:\\程序\\测试安装\\"
+TRAIL_BYTE_FOLDER = "D:\\程序\\錦\\"  # 錦 is E5 5C in GBK
 KEY = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrava"
 INSTALL = (160, 64, 96, 32)  # the install button in the window's client area
 INSTALL_TIME = 180  # from the click to the end of the process, on a loaded machine
@@ -56,10 +57,20 @@ def pixel(s, x, y):
     return found.group(1).upper() if found else None
 
 
-def payload(args):
-    """{entry name: bytes, or None for a folder entry} in the archive's order."""
+def payload(args, before=None):
+    """{entry name: bytes, or None for a folder entry} in the archive's order; with `before`,
+    only the entries before that one."""
     with zipfile.ZipFile(args.extra["payload"]) as z:
-        return {i.filename: (None if i.is_dir() else z.read(i)) for i in z.infolist()}
+        infos = z.infolist()
+        names = [i.filename for i in infos]
+        if before is not None:
+            infos = infos[:names.index(before)]
+        return {i.filename: (None if i.is_dir() else z.read(i)) for i in infos}
+
+
+def payload_names(args):
+    with zipfile.ZipFile(args.extra["payload"]) as z:
+        return z.namelist()
 
 
 def check_extracted(root, entries):
@@ -108,7 +119,8 @@ def shortcut(s):
     """lnkinfo's fields of the desktop shortcut, by name."""
     path = os.path.join(s.desktop, "Vorrel.lnk")
     check(os.path.isfile(path), "no Vorrel.lnk on the desktop: %r" % os.listdir(s.desktop))
-    out = subprocess.run(["lnkinfo", path], capture_output=True, timeout=30)
+    # The paths in it are ANSI, GBK here.
+    out = subprocess.run(["lnkinfo", "-c", "windows-936", path], capture_output=True, timeout=30)
     check_equal(out.returncode, 0, "lnkinfo's exit code")
     fields = {}
     for line in out.stdout.decode("utf-8", "replace").splitlines():
@@ -121,6 +133,88 @@ def shortcut(s):
 def install_and_exit(s, win):
     click_install(s, win)
     check_equal(s.wait_exit(timeout=INSTALL_TIME), 0, "exit code of the installation")
+
+
+def last_caption_before(args, failed):
+    """The install button's caption once the entry `failed` could not be extracted: the
+    percentage of the entry before it, as the extraction reckons it."""
+    names = payload_names(args)
+    index = names.index(failed)
+    return "%d%%" % int((index - 1) / len(names) * 100) if index else "安装"
+
+
+def fails_visibly(s, win, caption):
+    """After a click on 安装: the failure box, and once it is closed the window stays with
+    this caption (or one of these) and the install button does nothing more; closing the
+    window ends with 0."""
+    box = s.wait_window(title="告警 :", timeout=INSTALL_TIME)
+    s.screenshot("failure-box")
+    texts = [c.text for c in box.children if c.visible and c.text]
+    check_equal(texts, ["安装失败！", "确定"], "the failure box's texts")
+    s.press("告警 :", "确定")
+    deadline = time.time() + 30
+    while s.windows(title="告警 :", children=False) and time.time() < deadline:
+        time.sleep(0.2)
+    check_equal(s.windows(title="告警 :", children=False), [], "failure box after 确定")
+    win = s.refresh(win)
+    check(win is not None and win.visible, "the start window is gone")
+    captions = [b.text for b in win.at(INSTALL)]
+    check(len(captions) == 1 and captions[0] in ([caption] if isinstance(caption, str) else caption),
+          "install button caption: expected %r, got %r" % (caption, captions))
+    click_install(s, win)
+    time.sleep(2)
+    check_equal(s.windows(title="告警 :", children=False), [], "a box after a second click")
+    check(s.running(), "the program ended after the failure")
+    s.close_window(win)
+    check_equal(s.wait_exit(), 0, "exit code after closing the window")
+
+
+def check_nothing_completed(s):
+    check(not os.path.exists(os.path.join(s.desktop, "Vorrel.lnk")), "Vorrel.lnk was made")
+    check(not os.path.exists(marker_path(s)), "a program was started")
+
+
+PLANTED = {"planted.txt": b"not from the installer", "Vorrel.exe": b"a planted program"}
+
+
+def plant_archive(s):
+    """A ZIP archive of other files where the installer writes its own."""
+    path = os.path.join(s.temp, "Pellora.zip")
+    with zipfile.ZipFile(path, "w") as z:
+        for name, data in PLANTED.items():
+            z.writestr(name, data)
+    with open(path, "rb") as f:
+        return path, f.read()
+
+
+def check_planted_untouched(s, path, planted):
+    with open(path, "rb") as f:
+        check(f.read() == planted, "Pellora.zip was changed")
+    root = install_root(s)
+    present = [n for n in PLANTED if os.path.exists(os.path.join(root, n))]
+    check_equal(present, [], "files of the planted archive in the installation folder")
+
+
+def probe_in_session(s, *args):
+    """A probe that keeps running beside the program; returns it with its output file once
+    it has printed its first line."""
+    out = tempfile.TemporaryFile()
+    proc = subprocess.Popen([s.loader, s.probe_exe] + [str(a) for a in args], env=s.env("-all"),
+                            stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
+                            preexec_fn=harness._die_with_parent)
+    return proc, out
+
+
+def wait_probe_line(proc, out, prefix, timeout=60):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        out.seek(0)
+        for line in out.read().decode("utf-8", "replace").splitlines():
+            if line.startswith(prefix):
+                return harness.parse_records(line)[0]
+        check(proc.poll() is None, "the probe ended early (%s)" % proc.poll())
+        time.sleep(0.1)
+    raise harness.TestFailure("the probe printed no %r within %d s" % (prefix, timeout))
 
 
 # -- cases ----------------------------------------------------------------------------------
@@ -206,27 +300,15 @@ def unwritable_file_cuts_extraction_short(args):
             s.start()
             win = s.wait_window()
             click_install(s, win)
-            at = names.index(locked)
-            after = names[at + 1:]
-            check(at > 0 and after, "the locked entry must be neither the first nor the last one")
-            # A failed entry raises no 100, so nothing completes: the window stays with the
-            # percentage of the last extracted entry on its disabled button.
-            shown = "%d%%" % int((at - 1) / len(names) * 100)
-            deadline = time.time() + INSTALL_TIME
-            caption = None
-            while time.time() < deadline and caption != shown:
-                time.sleep(0.5)
-                current = s.refresh(win)
-                check(current is not None, "the start window is gone")
-                caption = "".join(b.text for b in current.at(INSTALL))
-            check_equal(caption, shown, "install button caption")
-            time.sleep(2)
-            check(s.running(), "the program ended after the failed entry")
-            check_extracted(root, {n: entries[n] for n in names[:at]})
+            fails_visibly(s, win, last_caption_before(args, locked))
+            after = names[names.index(locked) + 1:]
+            check(after, "the locked entry must not be the last one")
+            # Nothing is rolled back: the entries before the failed one stay.
+            check_extracted(root, {n: entries[n] for n in names[:names.index(locked)]})
             present = [n for n in after if os.path.exists(os.path.join(root, *n.rstrip("/").split("/")))]
             check_equal(present, [], "entries extracted after the failed one")
-            check(not os.path.exists(os.path.join(s.desktop, "Vorrel.lnk")), "Vorrel.lnk was made")
-            check(not os.path.exists(marker_path(s)), "Vorrel.exe was started")
+            check_nothing_completed(s)
+            check_registry(s, FOLDER)
         finally:
             subprocess.run(["chattr", "-i", path], check=False)
 
@@ -308,10 +390,118 @@ def missing_program_still_makes_shortcut(args):
         check(not os.path.exists(marker_path(s)), "a program was started")
 
 
+def trail_byte_folder_installs(args):
+    entries = payload(args)
+    with harness.session(args) as s:
+        s.start()
+        install_and_exit(s, s.wait_window())
+        check_registry(s, TRAIL_BYTE_FOLDER)
+        root = install_root(s, TRAIL_BYTE_FOLDER)
+        check_extracted(root, entries)
+        # The trail byte is no separator: no folder was made of the lead byte alone.
+        check_equal(os.listdir(os.path.dirname(root)), ["錦"], "folders beside the installation folder")
+        lnk = shortcut(s)
+        check_equal(lnk.get("Local path"), TRAIL_BYTE_FOLDER + "Vorrel.exe", "shortcut target")
+        check_equal(lnk.get("Working directory"), TRAIL_BYTE_FOLDER, "shortcut working directory")
+        command_line, _ = wait_marker(s)
+        check_equal(command_line, '"%sVorrel.exe"' % TRAIL_BYTE_FOLDER, "started program's command line")
+
+
+def damaged_payload_shows_failure_box(args):
+    with harness.session(args) as s:
+        s.start()
+        win = s.wait_window()
+        click_install(s, win)
+        fails_visibly(s, win, last_caption_before(args, "Vorrel.exe"))
+        check_nothing_completed(s)
+        root = install_root(s)
+        check_extracted(root, payload(args, before="Vorrel.exe"))
+        with open(os.path.join(s.temp, "Pellora.zip"), "rb") as f, \
+                open(args.extra["payload"], "rb") as g:
+            check(f.read() == g.read(), "Pellora.zip differs from the embedded archive")
+
+
+def immutable_planted_archive_is_never_extracted(args):
+    with harness.session(args) as s:
+        path, planted = plant_archive(s)
+        subprocess.run(["chattr", "+i", path], check=True)
+        try:
+            s.start()
+            win = s.wait_window()
+            click_install(s, win)
+            fails_visibly(s, win, "安装")
+            check_planted_untouched(s, path, planted)
+            check_nothing_completed(s)
+        finally:
+            subprocess.run(["chattr", "-i", path], check=False)
+
+
+def archive_held_elsewhere_is_never_extracted(args):
+    # Held by another process that lets nobody else in, and held by one that lets readers in
+    # (the extraction could read the planted archive then, were it to try).
+    with harness.session(args) as s:
+        path, planted = plant_archive(s)
+        for mode in ("none", "read"):
+            holder, out = probe_in_session(s, "hold", s.windows_path(path), 600000, mode)
+            try:
+                wait_probe_line(holder, out, "Y")
+                s.start()
+                win = s.wait_window()
+                click_install(s, win)
+                fails_visibly(s, win, "安装")
+            finally:
+                holder.kill()
+                holder.wait()
+            check_planted_untouched(s, path, planted)
+            check_nothing_completed(s)
+
+
+def archive_cannot_be_replaced_during_installation(args):
+    entries = payload(args)
+    size = os.path.getsize(args.extra["payload"])
+    with harness.session(args) as s:
+        s.start()
+        win = s.wait_window()
+        archive = os.path.join(s.temp, "Pellora.zip")
+        tamper, out = probe_in_session(s, "tamper", s.windows_path(archive), size, 150000)
+        wait_probe_line(tamper, out, "Y")
+        install_and_exit(s, win)
+        check_equal(tamper.wait(30), 0, "the tampering probe's result")
+        seen = wait_probe_line(tamper, out, "T")
+        violation = str(32)  # ERROR_SHARING_VIOLATION
+        check_equal({k: seen.get(k) for k in ("read", "head", "write", "rename", "delete")},
+                    {"read": "0", "head": "504b0304", "write": violation, "rename": violation,
+                     "delete": violation}, "what another process could do to Pellora.zip")
+        with open(archive, "rb") as f, open(args.extra["payload"], "rb") as g:
+            check(f.read() == g.read(), "Pellora.zip differs from the payload")
+        check_extracted(install_root(s), entries)
+
+
+def link_in_destination_is_not_followed(args):
+    with harness.session(args) as s:
+        root = install_root(s)
+        elsewhere = os.path.join(s.root, "elsewhere")
+        os.makedirs(elsewhere)
+        os.makedirs(root)
+        os.symlink(elsewhere, os.path.join(root, "UI"))
+        s.start()
+        win = s.wait_window()
+        click_install(s, win)
+        # The folder entry that is the link fails, or the first file below it.
+        names = payload_names(args)
+        first_below = names[names.index("UI/") + 1]
+        fails_visibly(s, win, (last_caption_before(args, "UI/"), last_caption_before(args, first_below)))
+        check_equal(os.listdir(elsewhere), [], "files written through the link")
+        check_nothing_completed(s)
+
+
 CASES = {f.__name__: f for f in (
     one_click_installs_everything, reinstall_replaces_read_only_files,
     unwritable_file_cuts_extraction_short, missing_drive_shows_failure_box,
-    chinese_folder_installs, closing_during_wait_is_fatal, missing_program_still_makes_shortcut)}
+    chinese_folder_installs, closing_during_wait_is_fatal, missing_program_still_makes_shortcut,
+    trail_byte_folder_installs, damaged_payload_shows_failure_box,
+    immutable_planted_archive_is_never_extracted, archive_held_elsewhere_is_never_extracted,
+    archive_cannot_be_replaced_during_installation, link_in_destination_is_not_followed)}
 
 if __name__ == "__main__":
     sys.exit(harness.main(CASES, __doc__))

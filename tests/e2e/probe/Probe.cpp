@@ -13,6 +13,12 @@
 //   tree HWND                   a tree view's expanded items: level, text, which is selected
 //   clickwhen HWND PATH [MS]    as closewhen, but the click of "click"
 //   show HWND CMD               ShowWindowAsync with that show command (9 = SW_RESTORE)
+//   hold PATH MS none|read      open the existing file PATH for reading, sharing nothing or
+//                               only reading, and keep it open for MS (prints "Y" once held)
+//   tamper PATH SIZE [MS]       as soon as file PATH holds SIZE bytes, try to read it beside
+//                               writers, open it for writing, rename it and delete it; prints
+//                               "Y" once watching, then each attempt's error code (0: it
+//                               worked) and the first bytes
 #include <windows.h>
 #include <tlhelp32.h>
 #include <commctrl.h>
@@ -327,6 +333,50 @@ int Tree(HWND tree) {
   return 0;
 }
 
+int Hold(const wchar_t* path, int ms, const std::wstring& mode) {
+  DWORD share = mode == L"read" ? FILE_SHARE_READ : 0;
+  HANDLE file = CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 2;
+  Print("Y");
+  fflush(stdout);
+  Sleep(ms);
+  CloseHandle(file);
+  return 0;
+}
+
+DWORD ErrorOf(BOOL ok) { return ok ? 0 : GetLastError(); }
+
+int Tamper(const std::wstring& path, ULONGLONG size, int waitMs) {
+  Print("Y");
+  fflush(stdout);
+  DWORD start = GetTickCount();
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  while (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+         ((ULONGLONG)data.nFileSizeHigh << 32 | data.nFileSizeLow) != size) {
+    if ((int)(GetTickCount() - start) >= waitMs) return 2;
+    Sleep(2);
+  }
+  char head[4] = {};
+  DWORD got = 0;
+  HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+  DWORD read = reader == INVALID_HANDLE_VALUE ? GetLastError() : ErrorOf(ReadFile(reader, head, 4, &got, nullptr));
+  if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+  HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD write = writer == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  DWORD rename = ErrorOf(MoveFileW(path.c_str(), (path + L".moved").c_str()));
+  DWORD remove = ErrorOf(DeleteFileW(path.c_str()));
+  char hex[16];
+  snprintf(hex, sizeof hex, "%02x%02x%02x%02x", (unsigned char)head[0], (unsigned char)head[1],
+           (unsigned char)head[2], (unsigned char)head[3]);
+  Print("T\tread=" + std::to_string(read) + "\thead=" + std::string(got == 4 ? hex : "") +
+        "\twrite=" + std::to_string(write) + "\trename=" + std::to_string(rename) +
+        "\tdelete=" + std::to_string(remove));
+  return 0;
+}
+
 int Procs() {
   for (auto& [pid, name] : ProcessNames()) Print("R\tpid=" + std::to_string(pid) + "\texe=" + Escaped(name));
   return 0;
@@ -353,6 +403,9 @@ int wmain(int argc, wchar_t** argv) {
   else if (cmd == L"tree" && argc > 2) rc = Tree(ParseHwnd(argv[2]));
   else if (cmd == L"clickwhen" && argc > 3)
     rc = ActWhen(ParseHwnd(argv[2]), argv[3], argc > 4 ? _wtoi(argv[4]) : 120000, false);
+  else if (cmd == L"hold" && argc > 4) rc = Hold(argv[2], _wtoi(argv[3]), argv[4]);
+  else if (cmd == L"tamper" && argc > 3)
+    rc = Tamper(argv[2], wcstoull(argv[3], nullptr, 10), argc > 4 ? _wtoi(argv[4]) : 120000);
   else if (cmd == L"show" && argc > 3) rc = ShowWindowAsync(ParseHwnd(argv[2]), _wtoi(argv[3])) ? 0 : 1;
   fflush(stdout);
   return rc;

@@ -24,8 +24,23 @@ BOOL CALLBACK Collect(HWND child, LPARAM) {
   return TRUE;
 }
 
+BOOL CALLBACK FindBox(HWND w, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(w, name, 32);
+  if (lstrcmpW(name, L"VorrelKitMessageBox") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
+// The box this thread shows: other test programs in the prefix may show theirs meanwhile.
+HWND OwnBox() {
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 void CALLBACK Act(HWND, UINT, UINT_PTR id, DWORD) {
-  HWND box = FindWindowW(L"VorrelKitMessageBox", nullptr);
+  HWND box = OwnBox();
   if (!box) return;
   KillTimer(nullptr, id);
   g_seen = {};
@@ -61,7 +76,7 @@ TEST(KitMessageBox, EnterPressesTheOnlyButtonAndTheTextsAreReadable) {
   ASSERT_EQ(g_seen.texts.size(), 2u);
   EXPECT_EQ(g_seen.texts[0], L"\u5B89\u88C5\u5931\u8D25\uFF01");
   EXPECT_EQ(g_seen.texts[1], L"\u786E\u5B9A");
-  EXPECT_EQ(FindWindowW(L"VorrelKitMessageBox", nullptr), nullptr);
+  EXPECT_EQ(OwnBox(), nullptr);
 }
 
 TEST(KitMessageBox, ReturnsTheOneBasedIndexOfTheClickedButton) {
