@@ -1,10 +1,14 @@
 #include "installer/InstallFlow.h"
 
+#include <utility>
+
 #include "installer/Handlers.h"
 #include "installer/InstallerWindow.h"
 #include "kit/MessageBox.h"
 #include "runtime/Declared.h"
 #include "runtime/EmbeddedData.h"
+#include "runtime/FileCommands.h"
+#include "runtime/MessagePumps.h"
 #include "runtime/PathText.h"
 #include "runtime/Properties.h"
 #include "runtime/SystemCommands.h"
@@ -20,7 +24,7 @@ constexpr int32_t kTemporaryFolder = 11;
 
 void WriteUninstallValue(const char* name, Text data) {
   WriteRegistryValue(kLocalMachine, Text(kUninstallKey) + name,
-                     RegistryData::OfText(static_cast<Text&&>(data)));
+                     RegistryData::OfText(std::move(data)));
 }
 
 void ShowInstallFailed() {

@@ -10,6 +10,7 @@
 
 #include "kit/ClassData.h"
 #include "kit/KitDraw.h"
+#include "kit/KitWindow.h"
 #include "runtime/Controls.h"
 
 namespace kit {
@@ -48,10 +49,11 @@ class KitControl : public Control {
 struct ButtonState {
   HFONT font = nullptr;
   bool hover = false, pressed = false, disabled = false, tracking = false;
-  void (*onClick)(void* context) = nullptr;
+  void (*onClick)(void* context, int id) = nullptr;  // id: the button's window identifier
   void* context = nullptr;
 };
-// Caption is the window text; `state` must outlive the window.
+// Caption is the window text; `state` must outlive the window. The button is no tab stop of
+// its own: where a record asks for one, the run time makes it one.
 HWND CreateKitButton(HWND parent, const std::wstring& caption, RECT r, ButtonState* state, int id);
 void SetKitButtonDisabled(HWND button, bool disabled);
 

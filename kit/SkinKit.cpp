@@ -11,10 +11,10 @@ NotificationEntry g_notify = nullptr;
 void Connect(NotificationEntry entry) { g_notify = entry; }
 
 const ControlClass kClasses[] = {
-    {1, "WindowEx", true, true, &MakeWindowEx},
-    {2, "ButtonEx", true, true, &MakeButtonEx},
-    {3, "LabelEx", true, true, &MakeLabelEx},
-    {14, "EditboxEx", true, true, &MakeEditboxEx},
+    {1, true, true, &MakeWindowEx},    // WindowEx
+    {2, true, true, &MakeButtonEx},    // ButtonEx
+    {3, true, true, &MakeLabelEx},     // LabelEx
+    {14, true, true, &MakeEditboxEx},  // EditboxEx
 };
 
 const SupportLibrary kLibrary = {2, kClasses, sizeof kClasses / sizeof kClasses[0], &Connect, nullptr};

@@ -1,12 +1,14 @@
-// The run time's start-up: the process entry point and InitializeRuntime.
+#include "runtime/Startup.h"
 
 #include <windows.h>
 #include <ole2.h>
 
+#include <utility>
 #include <vector>
 
 #include "runtime/Fatal.h"
 #include "runtime/Lifecycle.h"
+#include "runtime/PathText.h"
 #include "runtime/Program.h"
 #include "runtime/RuntimeState.h"
 
@@ -22,7 +24,7 @@ void EnterExecutableFolder() {
   if (length == 0 || length >= MAX_PATH) return;
   char* last = nullptr;
   for (char* p = path; *p != '\0';) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') {
+    if (IsLeadByte(*p) && p[1] != '\0') {
       p += 2;
       continue;
     }
@@ -82,7 +84,7 @@ void InitializeRuntime() {
     FatalError(kDescriptionUnreadable);
   }
   runtime_state::SetHandlers(program.handlers);
-  runtime_state::InstallForms(static_cast<std::vector<WindowDescription>&&>(descriptions));
+  runtime_state::InstallForms(std::move(descriptions));
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

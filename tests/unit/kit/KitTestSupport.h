@@ -12,6 +12,10 @@
 
 namespace kittest {
 
+// The two form windows of the kit tests' program (tests/unit/kit/TestProgram.cpp).
+inline constexpr uint32_t kFirstFormWindow = 0x52010001;
+inline constexpr uint32_t kSecondFormWindow = 0x52010002;
+
 // Mirrors tools/kit_class_data.py.
 class ClassDataWriter {
  public:

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltControls.h"
 #include "runtime/Controls.h"
 #include "runtime/FormBuilder.h"
 #include "runtime/Lifecycle.h"
 #include "runtime/Program.h"
+#include "runtime/Startup.h"
 #include "zip/ZipComponent.h"
 #include "zip/ZipTestSupport.h"
 
