@@ -216,7 +216,10 @@ void BackBuffer::Present(HDC target) {
 }
 
 BufferedPaint::BufferedPaint(HWND hwnd, COLORREF background)
-    : hwnd_(hwnd), dc_(BeginPaint(hwnd, &paint_)), client_(ClientRect(hwnd)), buffer_(dc_, client_.right, client_.bottom) {
+    : hwnd_(hwnd),
+      dc_(BeginPaint(hwnd, &paint_)),
+      client_(ClientRect(hwnd)),
+      buffer_(dc_, client_.right, client_.bottom) {
   buffer_.Fill(client_, background);
 }
 

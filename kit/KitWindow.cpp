@@ -61,7 +61,8 @@ LRESULT Subclass::CallNext(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK Subclass::Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* hook = static_cast<Subclass*>(GetPropW(hwnd, kHookProperty));
-  const LRESULT result = hook != nullptr ? hook->handler_(hook->owner_, hwnd, msg, wp, lp) : CallNext(hwnd, msg, wp, lp);
+  const LRESULT result =
+      hook != nullptr ? hook->handler_(hook->owner_, hwnd, msg, wp, lp) : CallNext(hwnd, msg, wp, lp);
   if (msg == WM_NCDESTROY) {
     // Nothing of the hook may outlive the window; the holder may be gone after its handler ran.
     if (auto* still = static_cast<Subclass*>(GetPropW(hwnd, kHookProperty))) still->Remove();

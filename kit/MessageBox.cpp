@@ -154,7 +154,8 @@ int ShowMessageBox(const MessageBoxArgs& args) {
     for (uint32_t i = 0; i < array->Count(); ++i) captions.push_back(Wide(array->At(i)));
   if (captions.empty()) captions.push_back(Wide("确定"));
   int count = static_cast<int>(captions.size());
-  box.defaultButton = args.defaultButton && *args.defaultButton >= 1 && *args.defaultButton <= count ? *args.defaultButton : 1;
+  box.defaultButton =
+      args.defaultButton && *args.defaultButton >= 1 && *args.defaultButton <= count ? *args.defaultButton : 1;
 
   std::wstring message = args.message ? Wide(*args.message) : std::wstring();
   SIZE text = MeasureText(box.font.Get(), message);
@@ -193,8 +194,8 @@ int ShowMessageBox(const MessageBoxArgs& args) {
       state->font = box.font.Get();
       state->onClick = &ButtonClicked;
       state->context = &box;
-      CreateKitButton(hwnd, captions[static_cast<size_t>(i)], {x, buttonTop, x + kButtonWidth, buttonTop + kButtonHeight},
-                      state.get(), kFirstButtonId + i);
+      CreateKitButton(hwnd, captions[static_cast<size_t>(i)],
+                      {x, buttonTop, x + kButtonWidth, buttonTop + kButtonHeight}, state.get(), kFirstButtonId + i);
       box.states.push_back(std::move(state));
       x += kButtonWidth + kGap;
     }

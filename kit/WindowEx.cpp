@@ -127,7 +127,8 @@ class WindowEx final : public KitControl {
         return 1;
       }
       case WM_SIZE:
-        if (self->hwnd_) SetWindowPos(self->hwnd_, nullptr, 0, 0, LOWORD(lp), kTitleHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (self->hwnd_)
+          SetWindowPos(self->hwnd_, nullptr, 0, 0, LOWORD(lp), kTitleHeight, SWP_NOZORDER | SWP_NOACTIVATE);
         break;
       default:
         break;
