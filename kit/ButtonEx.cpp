@@ -17,8 +17,7 @@ ButtonState* StateOf(HWND hwnd) { return reinterpret_cast<ButtonState*>(GetWindo
 bool Inside(HWND hwnd, LPARAM lp) {
   RECT r;
   GetClientRect(hwnd, &r);
-  POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-  return PtInRect(&r, pt) != FALSE;
+  return PtInRect(&r, PointOf(lp)) != FALSE;
 }
 
 void Paint(HWND hwnd, ButtonState* s) {
@@ -52,10 +51,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE:
       if (s) {
         bool inside = Inside(hwnd, lp);
-        if (!s->tracking) {
-          TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hwnd, 0};
-          s->tracking = TrackMouseEvent(&tme) != FALSE;
-        }
+        if (!s->tracking) s->tracking = TrackMouseLeave(hwnd);
         if (inside != s->hover) {
           s->hover = inside;
           InvalidateRect(hwnd, nullptr, FALSE);
@@ -116,13 +112,11 @@ const PropertyType kTypes[] = {
 
 class ButtonEx final : public KitControl {
  public:
-  ButtonEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+  ButtonEx() : KitControl(kTypes, kTabPage) {}
 
   bool Create(const ControlSite& site) override {
     ClassData data;
-    if (!site.record || !ReadClassData(site.record->classData, data)) return false;
-    site_ = site;
-    MakeFont(data);
+    if (!Begin(site, data)) return false;
     state_.font = font_.Get();
     state_.onClick = &Clicked;
     state_.context = this;
@@ -131,7 +125,6 @@ class ButtonEx final : public KitControl {
                             &state_, static_cast<int>(site.controlId & 0xFFFF));
     if (!hwnd_) return false;
     Stored(kCaption) = PropertyValue::OfText(data.text);
-    Stored(kTabPage) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
     return true;
   }
 

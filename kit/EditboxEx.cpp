@@ -32,13 +32,11 @@ const PropertyType kTypes[] = {
 
 class EditboxEx final : public KitControl {
  public:
-  EditboxEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+  EditboxEx() : KitControl(kTypes, kTabPage) {}
 
   bool Create(const ControlSite& site) override {
     ClassData data;
-    if (!site.record || !ReadClassData(site.record->classData, data)) return false;
-    site_ = site;
-    MakeFont(data);
+    if (!Begin(site, data)) return false;
     const ControlRecord& r = *site.record;
     // Multi-line only so that EM_SETRECT can centre the single line vertically.
     hwnd_ = CreateWindowExW(0, L"EDIT", Wide(data.text).c_str(),
@@ -47,7 +45,6 @@ class EditboxEx final : public KitControl {
     if (!hwnd_ || !hook_.Install(hwnd_, &Handle, this)) return false;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
     CentreText();
-    Stored(kTabPage) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
     return true;
   }
 

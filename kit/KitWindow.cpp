@@ -29,6 +29,17 @@ std::wstring WindowTextOf(HWND hwnd) {
   return text;
 }
 
+bool TrackMouseLeave(HWND hwnd) {
+  TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd, 0};
+  return TrackMouseEvent(&track) != FALSE;
+}
+
+void DragByCaption(HWND moved, HWND pressed, POINT point) {
+  ClientToScreen(pressed, &point);
+  ReleaseCapture();
+  SendMessageW(moved, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
 bool Subclass::Install(HWND hwnd, Handler handler, void* owner) {
   if (hwnd_ != nullptr || hwnd == nullptr || !IsWindow(hwnd) || GetPropW(hwnd, kHookProperty) != nullptr ||
       GetPropW(hwnd, kNextProperty) != nullptr) {

@@ -28,6 +28,16 @@ T* WindowData(HWND hwnd, UINT msg, LPARAM lp) {
 // The window's text in UTF-16.
 std::wstring WindowTextOf(HWND hwnd);
 
+// The point a mouse message carries, in the client coordinates of its window.
+inline POINT PointOf(LPARAM lp) { return {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))}; }
+
+// Asks for one WM_MOUSELEAVE when the mouse leaves the window; true when it will come.
+bool TrackMouseLeave(HWND hwnd);
+
+// A press at `point` in `pressed` (its client coordinates) goes on as a press on the caption of
+// `moved`, so that the user drags `moved` with it.
+void DragByCaption(HWND moved, HWND pressed, POINT point);
+
 // A procedure put in front of a window's own, for a window whose procedure belongs to someone
 // else (the form window, a system edit control). The handler gets every message first, with
 // the owner given to Install, and hands on what it does not answer itself with CallNext. The

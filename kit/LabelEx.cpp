@@ -19,18 +19,15 @@ const PropertyType kTypes[] = {
 
 class LabelEx final : public KitControl {
  public:
-  LabelEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+  LabelEx() : KitControl(kTypes, kTabPage) {}
 
   bool Create(const ControlSite& site) override {
     ClassData data;
-    if (!site.record || !ReadClassData(site.record->classData, data)) return false;
-    site_ = site;
-    MakeFont(data);
+    if (!Begin(site, data)) return false;
     Stored(kTextProperty) = PropertyValue::OfText(data.text);
     Stored(kTextColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[0] ? data.colours[0] : kText));
     Stored(kBackColour) =
         PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[1] ? data.colours[1] : kBackground));
-    Stored(kTabPage) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
     if (!RegisterKitClass(kLabelClass, Proc)) return false;
     const ControlRecord& r = *site.record;
     hwnd_ = CreateWindowExW(0, kLabelClass, Wide(data.text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,

@@ -74,14 +74,12 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
     case WM_MOUSEMOVE: {
-      POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       RECT close = CloseRect(hwnd);
-      bool over = PtInRect(&close, pt) != FALSE;
+      bool over = PtInRect(&close, PointOf(lp)) != FALSE;
       if (over != box->closeHover) {
         box->closeHover = over;
         InvalidateRect(hwnd, &close, FALSE);
-        TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&tme);
+        TrackMouseLeave(hwnd);
       }
       return 0;
     }
@@ -90,20 +88,14 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_LBUTTONDOWN: {
-      POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      POINT pt = PointOf(lp);
       RECT close = CloseRect(hwnd);
-      if (PtInRect(&close, pt)) return 0;
-      if (pt.y < kTitleHeight) {
-        ClientToScreen(hwnd, &pt);
-        ReleaseCapture();
-        SendMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
-      }
+      if (!PtInRect(&close, pt) && pt.y < kTitleHeight) DragByCaption(hwnd, hwnd, pt);
       return 0;
     }
     case WM_LBUTTONUP: {
-      POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       RECT close = CloseRect(hwnd);
-      if (PtInRect(&close, pt)) Finish(box, 0);
+      if (PtInRect(&close, PointOf(lp))) Finish(box, 0);
       return 0;
     }
     case WM_KEYDOWN:

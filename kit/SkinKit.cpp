@@ -23,11 +23,6 @@ const SupportLibrary kLibrary = {2, kClasses, sizeof kClasses / sizeof kClasses[
 
 bool Raise(EventNotice& notice) { return g_notify ? g_notify(notice) : RaiseEvent(notice); }
 
-KitControl::KitControl(const PropertyType* types, int count)
-    : types_(types), count_(count), stored_(static_cast<size_t>(count)) {
-  for (int i = 0; i < count; ++i) stored_[static_cast<size_t>(i)].type = types[i];
-}
-
 KitControl::~KitControl() {
   if (hwnd_ && IsWindow(hwnd_)) {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
@@ -45,9 +40,13 @@ void KitControl::SetProperty(int p, const PropertyValue& value) {
   if (Valid(p)) stored_[static_cast<size_t>(p)] = value;
 }
 
-void KitControl::MakeFont(const ClassData& data) {
-  font_ = data.font.present ? kit::MakeFont(data.font.face, data.font.height, data.font.weight, data.font.flags)
-                            : kit::MakeFont("宋体", 12, FW_NORMAL, 0);
+bool KitControl::Begin(const ControlSite& site, ClassData& data) {
+  if (site.record == nullptr || !ReadClassData(site.record->classData, data)) return false;
+  site_ = site;
+  font_ = data.font.present ? MakeFont(data.font.face, data.font.height, data.font.weight, data.font.flags)
+                            : MakeFont("宋体", 12, FW_NORMAL, 0);
+  if (Valid(tabPage_)) Stored(tabPage_) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
+  return true;
 }
 
 }  // namespace kit

@@ -34,13 +34,11 @@ const PropertyType kTypes[] = {
 
 class WindowEx final : public KitControl {
  public:
-  WindowEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+  WindowEx() : KitControl(kTypes, kNoTabPage) {}
 
   bool Create(const ControlSite& site) override {
     ClassData data;
-    if (!site.record || !site.parent || !ReadClassData(site.record->classData, data)) return false;
-    site_ = site;
-    MakeFont(data);
+    if (!site.parent || !Begin(site, data)) return false;
     title_ = Wide(data.text);
     Stored(kTitle) = PropertyValue::OfText(data.text);
     Stored(kTitleColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[0] ? data.colours[0] : kTitleText));
@@ -140,7 +138,7 @@ class WindowEx final : public KitControl {
   int ButtonAt(HWND hwnd, LPARAM lp) const {
     RECT r;
     GetClientRect(hwnd, &r);
-    int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+    const auto [x, y] = PointOf(lp);
     if (y < 1 || y >= 1 + kButtonSize) return -1;
     int closeLeft = r.right - 1 - kButtonSize, minLeft = closeLeft - kButtonSize;
     if (x >= closeLeft && x < closeLeft + kButtonSize) return 1;
@@ -184,10 +182,7 @@ class WindowEx final : public KitControl {
         Paint(hwnd);
         return 0;
       case WM_MOUSEMOVE: {
-        if (!tracking_) {
-          TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hwnd, 0};
-          tracking_ = TrackMouseEvent(&tme) != FALSE;
-        }
+        if (!tracking_) tracking_ = TrackMouseLeave(hwnd);
         int over = ButtonAt(hwnd, lp);
         if (over != hover_) {
           hover_ = over;
@@ -209,10 +204,7 @@ class WindowEx final : public KitControl {
           return 0;
         }
         // Dragging the title area moves the window.
-        POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        ClientToScreen(hwnd, &pt);
-        ReleaseCapture();
-        SendMessageW(site_.parent, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
+        DragByCaption(site_.parent, hwnd, PointOf(lp));
         return 0;
       }
       case WM_LBUTTONUP:
