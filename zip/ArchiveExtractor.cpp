@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "runtime/PathText.h"
+#include "base/ArchiveLayout.h"
+#include "base/EntryNames.h"
+#include "base/PathText.h"
 #include "runtime/ScopedWin.h"
 #include "unzip.h"
-#include "zip/ArchiveLayout.h"
 #include "zip/DestinationTree.h"
-#include "zip/EntryNames.h"
 #include "zip/MappedArchive.h"
 #include "zip/MemoryArchive.h"
 

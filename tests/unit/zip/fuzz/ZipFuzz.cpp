@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "zip/ArchiveLayout.h"
-#include "zip/EntryNames.h"
+#include "base/ArchiveLayout.h"
+#include "base/EntryNames.h"
 #include "zip/MemoryArchive.h"
 
 namespace {
