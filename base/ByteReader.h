@@ -20,7 +20,6 @@ class ByteReader {
   size_t Remaining() const { return static_cast<size_t>(end_ - p_); }
   const uint8_t* Position() const { return p_; }
   bool Ok() const { return ok_; }
-  void Fail() { ok_ = false; }
 
   // Moves to `offset` from the range's first byte; failure when that lies past its end.
   void Seek(size_t offset);

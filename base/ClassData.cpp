@@ -17,7 +17,6 @@ bool ReadField(uint16_t tag, ByteSpan value, ClassData& out) {
       Text text = v.CString();
       if (!v.Ok() || v.Remaining() != 0) return false;
       out.text = std::move(text);
-      out.hasText = true;
       return true;
     }
     case kFont: {
@@ -29,21 +28,18 @@ bool ReadField(uint16_t tag, ByteSpan value, ClassData& out) {
       out.font = {true, std::move(face), height, weight, flags};
       return true;
     }
-    case kColour:
-    case kNumber: {
+    case kColour: {
       if (value.size != 5) return false;
       const uint8_t slot = v.U8();
-      const uint32_t number = v.U32();
-      if (slot >= kClassDataSlots) return true;
-      if (tag == kColour) {
+      const uint32_t colour = v.U32();
+      if (slot < kClassDataSlots) {
         out.hasColour[slot] = true;
-        out.colours[slot] = number & 0x00FFFFFF;
-      } else {
-        out.hasNumber[slot] = true;
-        out.numbers[slot] = static_cast<int32_t>(number);
+        out.colours[slot] = colour & 0x00FFFFFF;
       }
       return true;
     }
+    case kNumber:
+      return value.size == 5;
     case kImage: {
       const uint8_t slot = v.U8();
       if (!v.Ok()) return false;

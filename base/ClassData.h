@@ -8,7 +8,7 @@
 //     2 font    face GBK + NUL, i32 height (pixels), i32 weight, u32 flags (1 italic, 2 underline)
 //     3 colour  u8 slot, u32 0x00BBGGRR
 //     4 image   u8 slot, the image file's bytes
-//     5 number  u8 slot, i32 value
+//     5 number  u8 slot, i32 value (no control of the kit has one; checked and skipped)
 //   Unknown tags are skipped. A later field of the same kind and slot wins.
 
 #include <cstddef>
@@ -29,14 +29,11 @@ struct KitFont {
 
 struct ClassData {
   uint32_t tabPage = 0;
-  bool hasText = false;
   Text text;
   KitFont font;
   bool hasColour[kClassDataSlots] = {};
   uint32_t colours[kClassDataSlots] = {};
   ByteSpan images[kClassDataSlots];  // size 0 = none; points into the record's bytes
-  bool hasNumber[kClassDataSlots] = {};
-  int32_t numbers[kClassDataSlots] = {};
 };
 
 // False (and `out` reset) when the header is wrong or a field runs past the end or is

@@ -1,5 +1,5 @@
 #pragma once
-// Which decoded entry names may be written below the destination (portable: no Windows here).
+// Which decoded entry names may be written below the destination.
 
 #include <cstddef>
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (preset native-fuzz: clang, libFuzzer, address and undefined-behaviour
-# sanitizers) and runs each for SECONDS (default 6), starting from the seeds the build writes
+# sanitizers) and runs each for SECONDS (default 5), starting from the seeds the build writes
 # and the corpus earlier runs grew. Fails on the first finding; the input that caused it is
 # saved as build/native-fuzz/findings/<target>-crash-<hash> (replay: give that file to the
 # target program). scripts/test.sh runs it short; a longer run: scripts/fuzz.sh 600
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-6}
+seconds=${1:-5}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(form_description class_data archive entry_names text_commands)

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr UINT kGbk = 936;
+// An entry is a folder when either system that made the archive says so: Windows tools set
+// the DOS directory bit (0x10); Unix tools keep the file's mode in the high half, where a
+// folder's S_IFDIR is 0x40000000, and may leave the DOS bits clear.
 constexpr uint32_t kFolderDos = 0x10;
 constexpr uint32_t kFolderUnix = 0x40000000;
 

@@ -71,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   CheckLayout(size, entries);
-  CheckMinizip(data, size, entries);
+  // The extraction hands minizip only what passed its ZIP test: at least 32 bytes, opening
+  // with a local header. (minizip never finds an end record at the first byte.)
+  if (size >= 32 && std::memcmp(data, "PK\x03\x04", 4) == 0) CheckMinizip(data, size, entries);
   for (const ArchiveEntry& e : entries) {
     const std::wstring name(data + e.nameOffset, data + e.nameOffset + e.nameLength);
     if (IsSafeEntryName(name.data(), name.size())) FUZZ_CHECK(StaysInside(name), "a name that climbs is accepted");

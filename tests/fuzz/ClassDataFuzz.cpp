@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ClassData d;
   if (!ReadClassData(ByteSpan{data, size}, d)) {
-    FUZZ_CHECK(!d.hasText && !d.font.present && d.tabPage == 0, "a refused input leaves values behind");
+    FUZZ_CHECK(d.text.IsEmpty() && !d.font.present && d.tabPage == 0, "a refused input leaves values behind");
     for (const ByteSpan& image : d.images) FUZZ_CHECK(image.size == 0, "a refused input leaves an image behind");
     return 0;
   }

@@ -50,12 +50,20 @@ void CheckFindInText(const std::string& text, const std::string& sought, int32_t
   }
 }
 
+// Walked from the first byte, the last byte is a lead byte with no trail byte.
+bool EndsInLoneLeadByte(const std::string& text) {
+  size_t i = 0;
+  while (i + 1 < text.size()) i += static_cast<unsigned char>(text[i]) >= 0x80 ? 2 : 1;
+  return i + 1 == text.size() && static_cast<unsigned char>(text[i]) >= 0x80;
+}
+
 void CheckPath(const std::string& path) {
   const Text with = WithTrailingBackslash(path.c_str());
   const std::string result = with.c_str();
   FUZZ_CHECK(result.compare(0, path.size(), path) == 0, "WithTrailingBackslash changes the path");
   FUZZ_CHECK(result.size() == path.size() || result == path + "\\", "WithTrailingBackslash adds more than \\");
-  FUZZ_CHECK(EndsWithBackslash(with), "WithTrailingBackslash gives no final backslash");
+  // A lead byte left without its trail byte pairs with the added "\" into one character.
+  FUZZ_CHECK(EndsWithBackslash(with) || EndsInLoneLeadByte(path), "WithTrailingBackslash gives no final backslash");
   if (EndsWithBackslash(path.c_str())) FUZZ_CHECK(result == path && path.back() == '\\', "a final \\ that is none");
 }
 

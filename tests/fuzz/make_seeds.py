@@ -39,6 +39,16 @@ class Unseekable(io.RawIOBase):
 
 def archive(entries, force_zip64=False, streamed=False):
     out = Unseekable() if streamed else io.BytesIO()
+    limits = zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT
+    if force_zip64:  # Zip64 extra fields in both headers and the Zip64 end record and locator
+        zipfile.ZIP64_LIMIT = zipfile.ZIP_FILECOUNT_LIMIT = 0
+    try:
+        return _write(out, entries, force_zip64, streamed)
+    finally:
+        zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = limits
+
+
+def _write(out, entries, force_zip64, streamed):
     with zipfile.ZipFile(out, "w") as z:
         for name, data, method in entries:
             if name.endswith("/"):
@@ -100,6 +110,8 @@ def main():
         "utf8-names.zip": archive([("安装/说明.txt", text, zipfile.ZIP_DEFLATED), ("Help/", b"", 0)]),
         "zip64.zip": archive([("big", text, zipfile.ZIP_DEFLATED), ("d/e", b"e", zipfile.ZIP_STORED)],
                              force_zip64=True),
+        "zip64-descriptors.zip": archive([("big", text, zipfile.ZIP_DEFLATED), ("d/", b"", 0)],
+                                         force_zip64=True, streamed=True),
         "descriptors.zip": archive([("x", text, zipfile.ZIP_DEFLATED), ("y", b"why", zipfile.ZIP_STORED)],
                                    streamed=True),
         "gbk-name.zip": _rename(archive([("x", b"data", zipfile.ZIP_STORED)]), b"x", "安装.txt".encode("gbk")),

@@ -27,8 +27,6 @@ TEST(ClassData, DecodesTextFontColourImageAndNumberAndSkipsUnknownTags) {
   EXPECT_EQ(d.colours[2], 0x00112233u);
   ASSERT_EQ(d.images[6].size, 3u);
   EXPECT_EQ(d.images[6].data[2], 3);
-  EXPECT_TRUE(d.hasNumber[3]);
-  EXPECT_EQ(d.numbers[3], -2);
 }
 
 struct BadCase {
@@ -56,13 +54,14 @@ TEST(ClassData, RejectsTruncatedOrGarbledData) {
       {"text with inner NUL", With(Header(), {1, 0, 3, 0, 0, 0, 'a', 0, 0})},
       {"font numbers short", With(Header(), {2, 0, 3, 0, 0, 0, 'f', 0, 1})},
       {"colour wrong size", With(Header(), {3, 0, 2, 0, 0, 0, 1, 2})},
+      {"number wrong size", With(Header(), {5, 0, 4, 0, 0, 0, 1, 2, 3, 4})},
       {"image without slot", With(Header(), {4, 0, 0, 0, 0, 0})},
       {"cut inside the last field", std::vector<uint8_t>(full.begin(), full.end() - 3)},
   };
   for (const BadCase& c : cases) {
     ClassData d;
     EXPECT_FALSE(ReadClassData(ByteSpan{c.bytes.data(), c.bytes.size()}, d)) << c.name;
-    EXPECT_FALSE(d.hasText) << c.name;
+    EXPECT_TRUE(d.text.IsEmpty()) << c.name;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 struct Case {
@@ -31,6 +33,27 @@ TEST(PathText, TheLastCharacterNotTheLastByteDecidesTheSeparator) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(EndsWithBackslash(c.path), c.endsWithBackslash);
     EXPECT_STREQ(WithTrailingBackslash(c.path).c_str(), c.withBackslash);
+  }
+}
+
+// The split of a registry path into key and value name, and the executable's folder, cut there.
+TEST(PathText, LastBackslashIsTheLastOneThatIsACharacterOfItsOwn) {
+  struct Row {
+    const char* path;
+    ptrdiff_t last;
+  } rows[] = {
+      {"", -1},
+      {"Vorrel", -1},
+      {"C:\\a\\b.exe", 4},
+      {"SOFTWARE\\Kestrava\\DisplayName", 17},
+      {"My\x95\x5CTool", -1},            // 0x95 0x5C is one character
+      {"a\\My\x95\x5CTool", 1},
+      {"C:\\安装\\Vorrel.exe", 7},
+      {"a\\\x95", 1},                    // a lead byte at the end is a byte of its own
+      {"\x95\\", -1},                    // a lead byte takes the next byte, even a "\"
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(LastBackslash(row.path, std::strlen(row.path)), row.last) << row.path;
   }
 }
 
