@@ -1,10 +1,10 @@
+#include "base/TextCommands.h"
 #include "installer/DesktopShortcut.h"
 #include "installer/Handlers.h"
 #include "installer/InstallerWindow.h"
 #include "runtime/Lifecycle.h"
 #include "runtime/ProcessCommands.h"
 #include "runtime/Properties.h"
-#include "runtime/TextCommands.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "installer/InstallFlow.h"
 
+#include "base/PathText.h"
+#include "base/TextCommands.h"
 #include "installer/Handlers.h"
 #include "installer/InstallerWindow.h"
 #include "kit/MessageBox.h"
 #include "runtime/Declared.h"
 #include "runtime/EmbeddedData.h"
-#include "runtime/PathText.h"
 #include "runtime/Properties.h"
 #include "runtime/SystemCommands.h"
-#include "runtime/TextCommands.h"
 #include "zip/ZipComponent.h"
 
 namespace {
@@ -34,7 +34,7 @@ void ShowInstallFailed() {
 
 }  // namespace
 
-ByteView PayloadArchive() { return EmbeddedBlock("PAYLOAD"); }
+ByteSpan PayloadArchive() { return EmbeddedBlock("PAYLOAD"); }
 
 int32_t EnsureFolderExists(const Text& path) {
   Text working = WithTrailingBackslash(path);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ClassData.h"
+#include "base/ClassData.h"
 #include "kit/KitDraw.h"
 #include "runtime/Controls.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/FormDescription.h"
+#include "base/FormDescription.h"
+#include "base/Text.h"
 #include "runtime/ScopedWin.h"
-#include "runtime/Text.h"
 
 namespace kit {
 

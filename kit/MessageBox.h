@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/Text.h"
-#include "runtime/TextCommands.h"
+#include "base/Text.h"
+#include "base/TextCommands.h"
 
 // The thirteen arguments, in order; an omitted one keeps the kit's default.
 struct MessageBoxArgs {

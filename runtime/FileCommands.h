@@ -1,7 +1,7 @@
 #pragma once
 // File commands of the run time: whether a file exists, deleting one. No Windows types here.
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 // True when FindFirstFileA finds an entry for `name`: a folder counts, and wildcards match
 // as that function matches them.

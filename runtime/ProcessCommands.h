@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 // Handles pending window events until more than `milliseconds` have passed; never sleeps.
 // Measured with the 64-bit tick count, so the wait ends on time across the 32-bit wrap.

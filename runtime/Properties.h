@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 enum class PropertyType { Integer, Logical, Text, Bytes };
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "runtime/PathText.h"
+#include "base/PathText.h"
 #include "runtime/ScopedWin.h"
 
 namespace {
@@ -25,25 +25,12 @@ HKEY RootKey(int32_t root) {
   }
 }
 
-// Index of the last backslash that is a character of its own, or -1.
-ptrdiff_t LastSeparator(const char* bytes, size_t length) {
-  ptrdiff_t last = -1;
-  for (size_t i = 0; i < length;) {
-    if (static_cast<uint8_t>(bytes[i]) & 0x80) {
-      i += 2;
-      continue;
-    }
-    if (bytes[i] == '\\') last = static_cast<ptrdiff_t>(i);
-    ++i;
-  }
-  return last;
-}
-
 // One write of the whole block; a block of length 0 writes nothing and succeeds.
-bool WriteWhole(HANDLE file, ByteView block) {
-  if (block.length == 0) return true;
+bool WriteWhole(HANDLE file, ByteSpan block) {
+  if (block.size == 0) return true;
+  if (static_cast<DWORD>(block.size) != block.size) return false;  // beyond what one write takes
   DWORD written = 0;
-  return WriteFile(file, block.data, block.length, &written, nullptr) && written == block.length;
+  return WriteFile(file, block.data, static_cast<DWORD>(block.size), &written, nullptr) && written == block.size;
 }
 
 }  // namespace
@@ -51,7 +38,7 @@ bool WriteWhole(HANDLE file, ByteView block) {
 bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& value) {
   const char* bytes = path.c_str();
   const size_t length = path.Length();
-  const ptrdiff_t split = LastSeparator(bytes, length);
+  const ptrdiff_t split = LastBackslash(bytes, length);
   Text keyName = split < 0 ? Text() : Text(bytes, static_cast<size_t>(split));
   Text valueName = split < 0 ? path : Text(bytes + split + 1, length - split - 1);
 
@@ -79,8 +66,9 @@ bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& valu
       break;
     case RegistryData::Kind::Bytes:
       type = REG_BINARY;
+      if (static_cast<DWORD>(value.bytes.size) != value.bytes.size) return false;
       data = value.bytes.data;
-      size = value.bytes.length;
+      size = static_cast<DWORD>(value.bytes.size);
       break;
   }
   return RegSetValueExA(key.Get(), valueName.Get(), 0, type, data, size) == ERROR_SUCCESS;
@@ -106,11 +94,11 @@ Text GetStandardFolder(int32_t number) {
   return path.IsEmpty() ? path : WithTrailingBackslash(path);
 }
 
-bool WriteBytesToFile(const Text& name, std::initializer_list<ByteView> blocks) {
+bool WriteBytesToFile(const Text& name, std::initializer_list<ByteSpan> blocks) {
   if (name.IsEmpty()) return false;
   AutoHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return false;
-  for (const ByteView& block : blocks) {
+  for (const ByteSpan& block : blocks) {
     if (!WriteWhole(file.Get(), block)) return false;
   }
   return true;
@@ -134,7 +122,7 @@ void HeldFile::Release() {
   handle_ = nullptr;
 }
 
-HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes) {
+HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes) {
   if (name.IsEmpty()) return HeldFile();
   // No write or delete sharing: from here until Release nobody can change, replace or remove
   // the file, yet a reader that lets writers share it can open it beside this handle.

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "runtime/ByteBlock.h"
-#include "runtime/Text.h"
+#include "base/ByteSpan.h"
+#include "base/Text.h"
 
 // A registry value to write: text (REG_SZ with its NUL), integer (REG_DWORD) or bytes
 // (REG_BINARY). The bytes are viewed, not copied: they must outlive the call.
@@ -15,11 +15,11 @@ struct RegistryData {
   Kind kind = Kind::Text;
   Text text;
   int32_t integer = 0;
-  ByteView bytes;
+  ByteSpan bytes;
 
   static RegistryData OfText(Text v) { return {Kind::Text, static_cast<Text&&>(v), 0, {}}; }
   static RegistryData OfInteger(int32_t v) { return {Kind::Integer, Text(), v, {}}; }
-  static RegistryData OfBytes(ByteView v) { return {Kind::Bytes, Text(), 0, v}; }
+  static RegistryData OfBytes(ByteSpan v) { return {Kind::Bytes, Text(), 0, v}; }
 };
 
 // root: 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_CONFIG, 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS,
@@ -38,7 +38,7 @@ Text GetStandardFolder(int32_t number);
 // Creates or empties the file, opened with no sharing, and writes the blocks in order.
 // False for an empty name (nothing created), when the file cannot be opened (nothing
 // written), or when a write fails (the file keeps what was written before).
-bool WriteBytesToFile(const Text& name, std::initializer_list<ByteView> blocks);
+bool WriteBytesToFile(const Text& name, std::initializer_list<ByteSpan> blocks);
 
 // A file this process wrote and keeps open. While it is held, other handles may read it when
 // they let writers share it, but none may open it for writing, rename it or delete it.
@@ -56,7 +56,7 @@ class HeldFile {
   void Release();
 
  private:
-  friend HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes);
+  friend HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes);
   explicit HeldFile(void* handle) : handle_(handle) {}
   void* handle_ = nullptr;  // the open file's handle, or null
 };
@@ -65,7 +65,7 @@ class HeldFile {
 // write and keeps the file open in the result. Nothing is held for an empty name or when the
 // file cannot be opened (nothing created or written then), nor when the write fails (the file
 // is closed with what was written before).
-HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes);
+HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes);
 
 // Dispatches the thread's waiting messages, also those that arrive meanwhile, until the
 // queue is empty or the next message is WM_QUIT, which stays queued.

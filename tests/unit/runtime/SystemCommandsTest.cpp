@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/PathText.h"
 #include "runtime/SystemCommands.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::string ReadAll(const std::string& path) {
   return std::string(buffer, read);
 }
 
-ByteView View(const char* s) { return {reinterpret_cast<const uint8_t*>(s), static_cast<uint32_t>(strlen(s))}; }
+ByteSpan View(const char* s) { return {reinterpret_cast<const uint8_t*>(s), strlen(s)}; }
 
 int seen = 0;
 
@@ -118,7 +119,7 @@ TEST(WriteBytesToFile, FailsWithoutCreatingAnything) {
 TEST(GetStandardFolder, EndsInBackslashOrIsEmpty) {
   for (int32_t number : {1, 3, 8, 9, 10, 11}) {
     Text folder = GetStandardFolder(number);
-    EXPECT_EQ(folder.LastByte(), '\\') << number;
+    EXPECT_TRUE(EndsWithBackslash(folder)) << number;
   }
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "base/Fatal.h"
 #include "runtime/Controls.h"
-#include "runtime/Fatal.h"
-#include "runtime/FormBuilder.h"
 #include "runtime/Lifecycle.h"
 #include "runtime/Program.h"
 #include "runtime/Properties.h"
+#include "support/FormBuilder.h"
 
 namespace {
 

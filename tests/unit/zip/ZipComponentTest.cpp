@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/Controls.h"
-#include "runtime/FormBuilder.h"
 #include "runtime/Lifecycle.h"
 #include "runtime/Program.h"
+#include "support/FormBuilder.h"
 #include "zip/ZipComponent.h"
 #include "zip/ZipTestSupport.h"
 
