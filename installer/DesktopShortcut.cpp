@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "base/TextCommands.h"
 #include "installer/PathHelpers.h"
 #include "installer/SpecialFolders.h"
 #include "runtime/Com.h"
 #include "runtime/FileCommands.h"
-#include "runtime/TextCommands.h"
 
 bool CreateDesktopShortcut(Text& name, const Text& target, const Text& arguments, const std::optional<Text>& icon,
                            int32_t windowStyle, const Text& description, const Text& hotKey) {

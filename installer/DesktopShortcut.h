@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 // Creates "<desktop>\<name>.lnk" pointing at `target`, its working directory the target's
 // folder. A name with a backslash is cut to its file name without extension; a name that

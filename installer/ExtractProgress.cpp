@@ -1,3 +1,4 @@
+#include "base/TextCommands.h"
 #include "installer/DesktopShortcut.h"
 #include "installer/Handlers.h"
 #include "installer/InstallerWindow.h"
@@ -5,7 +6,6 @@
 #include "runtime/MessagePumps.h"
 #include "runtime/ProcessCommands.h"
 #include "runtime/Properties.h"
-#include "runtime/TextCommands.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "installer/FolderSelection.h"
 
+#include "base/PathText.h"
+#include "base/TextCommands.h"
 #include "installer/Handlers.h"
 #include "installer/InstallerWindow.h"
 #include "runtime/Declared.h"
 #include "runtime/FolderPicker.h"
-#include "runtime/PathText.h"
 #include "runtime/Properties.h"
 
 bool IsFolder(const Text& path) { return declared::PathIsDirectoryA(path.Get()) == 16; }

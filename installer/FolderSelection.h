@@ -1,7 +1,7 @@
 #pragma once
 // Choosing the installation folder with the browse button.
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 // True exactly when PathIsDirectoryA answers 16 for the path (the empty text goes as null).
 bool IsFolder(const Text& path);

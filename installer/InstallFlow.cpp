@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/PathText.h"
+#include "base/TextCommands.h"
 #include "installer/Handlers.h"
 #include "installer/InstallerWindow.h"
 #include "kit/MessageBox.h"
@@ -9,10 +11,8 @@
 #include "runtime/EmbeddedData.h"
 #include "runtime/FileCommands.h"
 #include "runtime/MessagePumps.h"
-#include "runtime/PathText.h"
 #include "runtime/Properties.h"
 #include "runtime/SystemCommands.h"
-#include "runtime/TextCommands.h"
 #include "zip/ZipComponent.h"
 
 namespace {
@@ -38,7 +38,7 @@ void ShowInstallFailed() {
 
 }  // namespace
 
-ByteView PayloadArchive() { return EmbeddedBlock("PAYLOAD"); }
+ByteSpan PayloadArchive() { return EmbeddedBlock("PAYLOAD"); }
 
 int32_t EnsureFolderExists(const Text& path) {
   Text working = WithTrailingBackslash(path);

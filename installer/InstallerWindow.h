@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 inline constexpr uint32_t kInstallerWindow = 1375797249;  // 0x52010001
 inline constexpr uint32_t kFolderBox = 369164292;

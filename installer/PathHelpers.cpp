@@ -1,7 +1,7 @@
 #include "installer/PathHelpers.h"
 
+#include "base/TextCommands.h"
 #include "runtime/Declared.h"
-#include "runtime/TextCommands.h"
 
 Text GetFileNameFromPath(const Text& path, bool keepExtension) {
   const char* start = declared::PathFindFileNameA(path.Get());

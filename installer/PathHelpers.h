@@ -1,7 +1,7 @@
 #pragma once
 // Parts of a file path: the file name and the extension.
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 // The file-name part of `path`, without its extension unless keepExtension; a dot in a
 // folder name never counts. Empty for an empty path.

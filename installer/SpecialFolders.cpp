@@ -1,8 +1,8 @@
 #include "installer/SpecialFolders.h"
 
+#include "base/PathText.h"
+#include "base/TextCommands.h"
 #include "runtime/Declared.h"
-#include "runtime/PathText.h"
-#include "runtime/TextCommands.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 // 0 or 3 desktop directory, 1 documents, 2 favourites, 4 fonts, 5 start menu, 6 programs,
 // 7 start-up, 8 application data, 9 Windows, 10 system, 11 temporary, 12 Internet cache.

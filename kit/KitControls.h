@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/ClassData.h"
+#include "base/ClassData.h"
 #include "kit/KitDraw.h"
 #include "kit/KitWindow.h"
 #include "runtime/Controls.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/FormDescription.h"
+#include "base/Text.h"
 #include "runtime/CodePage.h"
-#include "runtime/FormDescription.h"
 #include "runtime/ScopedWin.h"
-#include "runtime/Text.h"
 
 namespace kit {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/Text.h"
-#include "runtime/TextCommands.h"
+#include "base/Text.h"
+#include "base/TextCommands.h"
 
 // The arguments the box acts on, numbered by their place among its thirteen; an omitted one
 // keeps the kit's default. The icon (1), the owner (3) and the message colour (8) are not

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 inline constexpr uint32_t kCodePageAnsi = 0;  // the system's ANSI code page
 inline constexpr uint32_t kCodePageGbk = 936;

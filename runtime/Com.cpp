@@ -6,9 +6,10 @@
 
 #include <utility>
 
+#include "base/Fatal.h"
+#include "base/Gbk.h"
+#include "base/Memory.h"
 #include "runtime/CodePage.h"
-#include "runtime/Fatal.h"
-#include "runtime/Memory.h"
 #include "runtime/ScopedWin.h"
 
 namespace {
@@ -128,9 +129,12 @@ bool FindMember(const ComObject& holder, const Text& name, ScopedComPtr<IDispatc
 // program is never loaded.
 bool LibraryPath(const Text& file, Bstr& path) {
   const char* bytes = file.c_str();
+  const size_t size = file.Length();
   bool bare = true;
-  for (const char* p = bytes; *p; ++p) {
-    if (*p == '\\' || *p == '/' || *p == ':') bare = false;
+  for (size_t i = 0; i < size;) {
+    const size_t step = CharacterLength(bytes, i, size);
+    if (step == 1 && (bytes[i] == '\\' || bytes[i] == '/' || bytes[i] == ':')) bare = false;
+    i += step != 0 ? step : 1;
   }
   if (!bare) return path.Convert(file);
   char system[MAX_PATH];

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 struct IUnknown;
 

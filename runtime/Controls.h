@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/FormDescription.h"
 #include "runtime/Events.h"
-#include "runtime/FormDescription.h"
 #include "runtime/Properties.h"
 
 // Where a control is being built.

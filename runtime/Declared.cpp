@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "runtime/Fatal.h"
-#include "runtime/Text.h"
+#include "base/Fatal.h"
+#include "base/Text.h"
 
 namespace declared {
 namespace {

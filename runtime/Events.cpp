@@ -1,6 +1,6 @@
 #include "runtime/Events.h"
 
-#include "runtime/Fatal.h"
+#include "base/Fatal.h"
 #include "runtime/RuntimeState.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "runtime/Fatal.h"
+#include "base/Fatal.h"
 
 #include <windows.h>
 

@@ -32,17 +32,20 @@ void HeldFile::Release() {
   handle_ = nullptr;
 }
 
-HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes) {
+HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes) {
   if (name.IsEmpty()) return HeldFile();
   // No write or delete sharing: from here until Release nobody can change, replace or remove
   // the file, yet a reader that lets writers share it can open it beside this handle.
   AutoHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) return HeldFile();
-  DWORD written = 0;
-  if (bytes.length > 0 &&
-      (!WriteFile(file.Get(), bytes.data, bytes.length, &written, nullptr) || written != bytes.length)) {
-    return HeldFile();
+  if (bytes.size > 0) {
+    // One write takes at most a DWORD's worth.
+    const DWORD size = static_cast<DWORD>(bytes.size);
+    DWORD written = 0;
+    if (size != bytes.size || !WriteFile(file.Get(), bytes.data, size, &written, nullptr) || written != size) {
+      return HeldFile();
+    }
   }
   return HeldFile(file.Detach());
 }

@@ -2,8 +2,8 @@
 // File commands of the run time: whether a file exists, deleting one, writing one and keeping
 // it. No Windows types here.
 
-#include "runtime/ByteBlock.h"
-#include "runtime/Text.h"
+#include "base/ByteSpan.h"
+#include "base/Text.h"
 
 // True when FindFirstFileA finds an entry for `name`: a folder counts, and wildcards match
 // as that function matches them.
@@ -27,7 +27,7 @@ class HeldFile {
   void Release();
 
  private:
-  friend HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes);
+  friend HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes);
   explicit HeldFile(void* handle) : handle_(handle) {}
   void* handle_ = nullptr;  // the open file's handle, or null
 };
@@ -36,4 +36,4 @@ class HeldFile {
 // write and keeps the file open in the result. Nothing is held for an empty name or when the
 // file cannot be opened (nothing created or written then), nor when the write fails (the file
 // is closed with what was written before).
-HeldFile WriteBytesToHeldFile(const Text& name, ByteView bytes);
+HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes);

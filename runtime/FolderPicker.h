@@ -1,7 +1,7 @@
 #pragma once
 // The system folder picker as a run-time command.
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 // Shows the shell's folder picker (rooted at the desktop, with an edit field, no
 // preselection), owned by the active window. The program's top-level form windows are

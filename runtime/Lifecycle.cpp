@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "base/Fatal.h"
 #include "runtime/Declared.h"
-#include "runtime/Fatal.h"
 #include "runtime/RuntimeState.h"
 
 namespace {

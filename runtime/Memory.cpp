@@ -1,8 +1,8 @@
-#include "runtime/Memory.h"
+#include "base/Memory.h"
 
 #include <windows.h>
 
-#include "runtime/Fatal.h"
+#include "base/Fatal.h"
 
 // Texts live on the process heap, which exists before any code of the run time runs.
 void* AllocateOrDie(size_t size) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 // Starts `commandLine` as given (no quoting added), in the current directory, without
 // handle inheritance. With wait, returns when the process has ended; otherwise after it is

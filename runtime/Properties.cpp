@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "runtime/Fatal.h"
+#include "base/Fatal.h"
 #include "runtime/RuntimeState.h"
 
 namespace {

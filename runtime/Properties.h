@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 enum class PropertyType { Integer, Logical, Text, Bytes };
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/FormDescription.h"
 #include "runtime/Controls.h"
 #include "runtime/Events.h"
-#include "runtime/FormDescription.h"
 
 struct FormInstance {
   WindowDescription description;

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/Fatal.h"
+#include "base/Fatal.h"
+#include "base/PathText.h"
 #include "runtime/Lifecycle.h"
-#include "runtime/PathText.h"
 #include "runtime/Program.h"
 #include "runtime/RuntimeState.h"
 
@@ -22,16 +22,8 @@ void EnterExecutableFolder() {
   char path[MAX_PATH + 1] = {};
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
-  char* last = nullptr;
-  for (char* p = path; *p != '\0';) {
-    if (IsLeadByte(*p) && p[1] != '\0') {
-      p += 2;
-      continue;
-    }
-    if (*p == '\\') last = p;
-    ++p;
-  }
-  if (last != nullptr) *last = '\0';
+  const ptrdiff_t last = LastBackslash(path, length);
+  if (last >= 0) path[last] = '\0';
   SetCurrentDirectoryA(path);
 }
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "runtime/PathText.h"
+#include "base/PathText.h"
 #include "runtime/ScopedWin.h"
 
 namespace {
@@ -22,26 +22,12 @@ HKEY RootKey(int32_t root) {
   }
 }
 
-// Index of the last backslash that is a character of its own, or -1.
-ptrdiff_t LastSeparator(const char* bytes, size_t length) {
-  ptrdiff_t last = -1;
-  for (size_t i = 0; i < length;) {
-    if (IsLeadByte(bytes[i])) {
-      i += 2;
-      continue;
-    }
-    if (bytes[i] == '\\') last = static_cast<ptrdiff_t>(i);
-    ++i;
-  }
-  return last;
-}
-
 }  // namespace
 
 bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& value) {
   const char* bytes = path.c_str();
   const size_t length = path.Length();
-  const ptrdiff_t split = LastSeparator(bytes, length);
+  const ptrdiff_t split = LastBackslash(bytes, length);
   Text keyName = split < 0 ? Text() : Text(bytes, static_cast<size_t>(split));
   Text valueName = split < 0 ? path : Text(bytes + split + 1, length - split - 1);
 
@@ -69,8 +55,9 @@ bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& valu
       break;
     case RegistryData::Kind::Bytes:
       type = REG_BINARY;
+      if (static_cast<DWORD>(value.bytes.size) != value.bytes.size) return false;
       data = value.bytes.data;
-      size = value.bytes.length;
+      size = static_cast<DWORD>(value.bytes.size);
       break;
   }
   return RegSetValueExA(key.Get(), valueName.Get(), 0, type, data, size) == ERROR_SUCCESS;

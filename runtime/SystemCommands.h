@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "runtime/ByteBlock.h"
-#include "runtime/Text.h"
+#include "base/ByteSpan.h"
+#include "base/Text.h"
 
 // A registry value to write: text (REG_SZ with its NUL), integer (REG_DWORD) or bytes
 // (REG_BINARY). The bytes are viewed, not copied: they must outlive the call.
@@ -15,11 +15,11 @@ struct RegistryData {
   Kind kind = Kind::Text;
   Text text;
   int32_t integer = 0;
-  ByteView bytes;
+  ByteSpan bytes;
 
   static RegistryData OfText(Text v) { return {Kind::Text, std::move(v), 0, {}}; }
   static RegistryData OfInteger(int32_t v) { return {Kind::Integer, Text(), v, {}}; }
-  static RegistryData OfBytes(ByteView v) { return {Kind::Bytes, Text(), 0, v}; }
+  static RegistryData OfBytes(ByteSpan v) { return {Kind::Bytes, Text(), 0, v}; }
 };
 
 // root: 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_CONFIG, 4 HKEY_LOCAL_MACHINE, 5 HKEY_USERS,

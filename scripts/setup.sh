@@ -10,6 +10,7 @@ packages=(
   wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick
   locales fonts-wqy-zenhei
   googletest unzip zip liblnk-utils nsis
+  g++ zlib1g-dev clang libclang-rt-14-dev   # the native sanitizer build and the fuzz targets
 )
 
 missing=()

@@ -1,6 +1,6 @@
 """Encodes the skinned-control kit's class data for a form record.
 
-Layout (little-endian), read back by kit/ClassData.cpp:
+Layout (little-endian), read back by base/ClassData.cpp:
   u32 0x0000FF3F, u32 0, u32 tab page (0 = none)
   then fields, each: u16 tag, u32 length, `length` bytes
     1 text    GBK bytes + NUL (caption, content, label text, window title)

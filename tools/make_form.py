@@ -2,7 +2,7 @@
 """Builds a form description from its JSON source.
 
 Writes, into --out-dir:
-  <name>.bin          the binary description (layout in runtime/FormDescription.h)
+  <name>.bin          the binary description (layout in base/FormDescription.h)
   <name>Form.cpp      the bytes as kInstallerWindowForm / kInstallerWindowFormSize
   <name>Handlers.h    INSTALLER_WINDOW_HANDLERS(X): handler names in index order
 and, with --depfile, the files read (for rebuilds when an image changes).

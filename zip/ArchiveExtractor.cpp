@@ -4,21 +4,21 @@
 
 #include <vector>
 
+#include "base/ArchiveLayout.h"
+#include "base/EntryNames.h"
+#include "base/PathText.h"
 #include "runtime/CodePage.h"
-#include "runtime/PathText.h"
 #include "runtime/ScopedWin.h"
 #include "unzip.h"
-#include "zip/ArchiveLayout.h"
 #include "zip/DestinationTree.h"
-#include "zip/EntryNames.h"
 #include "zip/MappedArchive.h"
 #include "zip/MemoryArchive.h"
 
 namespace {
 
-// An entry is a folder when its attributes say so, as DOS tools (FILE_ATTRIBUTE_DIRECTORY) or
-// Unix tools (S_IFDIR in the high word) write them; a final "/" in its name alone does not
-// make one.
+// An entry is a folder when either system that made the archive says so: Windows tools set
+// the DOS directory bit (0x10); Unix tools keep the file's mode in the high half, where a
+// folder's S_IFDIR is 0x40000000, and may leave the DOS bits clear.
 constexpr uint32_t kFolderDos = 0x10;
 constexpr uint32_t kFolderUnix = 0x40000000;
 

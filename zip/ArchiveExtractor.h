@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 struct ProgressSink {
   // Called after each extracted entry with its percentage, with 100 once every entry is

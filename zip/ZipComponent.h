@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/Text.h"
+#include "base/Text.h"
 
 struct SupportLibrary;
 

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <new>
 
-#include "runtime/Fatal.h"
-#include "runtime/Memory.h"
+#include "base/Fatal.h"
+#include "base/Memory.h"
 
 // Failure never returns, not even for the nothrow forms: the run time does not test for null.
 void* operator new(std::size_t size) { return AllocateOrDie(size); }

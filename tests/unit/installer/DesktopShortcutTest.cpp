@@ -12,10 +12,10 @@
 
 #include "FakeShell.h"
 #include "ReplacedFunctions.h"
+#include "base/TextCommands.h"
 #include "installer/SpecialFolders.h"
 #include "runtime/Com.h"
 #include "runtime/FileCommands.h"
-#include "runtime/TextCommands.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "KitTestSupport.h"
 #include "runtime/Controls.h"
-#include "runtime/FormBuilder.h"
+#include "support/FormBuilder.h"
 #include "runtime/Program.h"
 
 namespace {

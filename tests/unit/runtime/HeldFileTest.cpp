@@ -16,7 +16,7 @@ namespace {
 
 constexpr char kContent[] = "PK\x03\x04 the shipped bytes";
 
-ByteView View(const char* s) { return {reinterpret_cast<const uint8_t*>(s), static_cast<uint32_t>(strlen(s))}; }
+ByteSpan View(const char* s) { return {reinterpret_cast<const uint8_t*>(s), strlen(s)}; }
 
 std::string PathOf(const char* name) { return TempFolder() + name; }
 

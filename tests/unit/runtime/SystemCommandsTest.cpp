@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/PathText.h"
 #include "runtime/MessagePumps.h"
 #include "runtime/SystemCommands.h"
 
@@ -24,7 +25,7 @@ class RegistryTest : public ::testing::Test {
   void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey); }
 };
 
-ByteView View(const char* s) { return {reinterpret_cast<const uint8_t*>(s), static_cast<uint32_t>(strlen(s))}; }
+ByteSpan View(const char* s) { return {reinterpret_cast<const uint8_t*>(s), strlen(s)}; }
 
 int seen = 0;
 
@@ -85,7 +86,7 @@ TEST(GetStandardFolder, ElevenIsTheTemporaryFolderAndNoOtherNumberNamesOne) {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   EXPECT_STREQ(GetStandardFolder(11).c_str(), temp);
-  EXPECT_EQ(GetStandardFolder(11).LastByte(), '\\');
+  EXPECT_TRUE(EndsWithBackslash(GetStandardFolder(11)));
   for (int32_t number : {-1, 0, 1, 3, 9, 10, 12}) EXPECT_TRUE(GetStandardFolder(number).IsEmpty()) << number;
 }
 

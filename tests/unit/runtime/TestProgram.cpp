@@ -10,14 +10,14 @@
 
 #include "BuiltControls.h"
 #include "TestFiles.h"
+#include "base/Fatal.h"
 #include "runtime/Controls.h"
-#include "runtime/Fatal.h"
-#include "runtime/FormBuilder.h"
 #include "runtime/Lifecycle.h"
 #include "runtime/MessagePumps.h"
 #include "runtime/Program.h"
 #include "runtime/Properties.h"
 #include "runtime/Startup.h"
+#include "support/FormBuilder.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "BuiltControls.h"
 #include "runtime/Controls.h"
-#include "runtime/FormBuilder.h"
 #include "runtime/Lifecycle.h"
 #include "runtime/Program.h"
 #include "runtime/Startup.h"
+#include "support/FormBuilder.h"
 #include "zip/ZipComponent.h"
 #include "zip/ZipTestSupport.h"
 
