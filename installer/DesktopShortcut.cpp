@@ -40,7 +40,7 @@ bool CreateDesktopShortcut(Text& name, const Text& target, const Text& arguments
   Text iconLocation;
   if (icon.has_value()) {
     iconLocation = *icon;
-  } else if (!(GetFileExtension(target) == Text())) {
+  } else if (GetFileExtension(target) != Text()) {
     iconLocation = target + ",0";
   } else {
     iconLocation = "SHELL32.dll,4";

@@ -3,6 +3,7 @@
 #include "installer/Handlers.h"
 #include "installer/InstallerWindow.h"
 #include "runtime/Lifecycle.h"
+#include "runtime/MessagePumps.h"
 #include "runtime/ProcessCommands.h"
 #include "runtime/Properties.h"
 
@@ -20,6 +21,8 @@ void OnExtractProgress(int32_t percentage) {
   if (percentage != kComplete) return;
 
   DelayWithEvents(kSettleMilliseconds);
+  // The braces end each text's life right after its last use: ExitProgram never returns, so a
+  // text still in scope there would never be released.
   {
     // Each read after the wait: a folder chosen during it is the one used.
     Text target = ReadFolderBox() + "Vorrel.exe";

@@ -8,20 +8,14 @@
 #include "runtime/FolderPicker.h"
 #include "runtime/Properties.h"
 
-namespace {
-
-int SystemDirectoryTest(const char* path) { return declared::PathIsDirectoryA(path); }
-
-}  // namespace
-
 bool IsFolder(const Text& path) { return declared::PathIsDirectoryA(path.Get()) == 16; }
 
-void ApplyBrowseAnswer(Text answer, int (*directoryTest)(const char*)) {
+void ApplyBrowseAnswer(Text answer) {
   if (!answer.IsEmpty()) answer = WithTrailingBackslash(answer);
-  if (directoryTest(answer.Get()) == 16) {
-    WriteControlProperty(kInstallerWindow, kFolderBox, kEditboxContent, -1,
+  if (IsFolder(answer)) {
+    WriteControlProperty(kInstallerWindow, kFolderBox, kEditboxContent, kWholeProperty,
                          PropertyValue::OfText(answer));
   }
 }
 
-void OnBrowseClicked() { ApplyBrowseAnswer(BrowseForFolder("请选择安装位置"), SystemDirectoryTest); }
+void OnBrowseClicked() { ApplyBrowseAnswer(BrowseForFolder("请选择安装位置")); }

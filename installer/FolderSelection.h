@@ -7,5 +7,5 @@
 bool IsFolder(const Text& path);
 
 // The browse handler's decisions for a picker answer: one final backslash where the
-// answer lacks it, and the folder box written only when `directoryTest` answers 16.
-void ApplyBrowseAnswer(Text answer, int (*directoryTest)(const char*));
+// answer lacks it, and the folder box written only when IsFolder confirms it.
+void ApplyBrowseAnswer(Text answer);

@@ -1,5 +1,7 @@
 #include "installer/InstallFlow.h"
 
+#include <utility>
+
 #include "base/PathText.h"
 #include "base/TextCommands.h"
 #include "installer/Handlers.h"
@@ -7,6 +9,8 @@
 #include "kit/MessageBox.h"
 #include "runtime/Declared.h"
 #include "runtime/EmbeddedData.h"
+#include "runtime/FileCommands.h"
+#include "runtime/MessagePumps.h"
 #include "runtime/Properties.h"
 #include "runtime/SystemCommands.h"
 #include "zip/ZipComponent.h"
@@ -20,7 +24,7 @@ constexpr int32_t kTemporaryFolder = 11;
 
 void WriteUninstallValue(const char* name, Text data) {
   WriteRegistryValue(kLocalMachine, Text(kUninstallKey) + name,
-                     RegistryData::OfText(static_cast<Text&&>(data)));
+                     RegistryData::OfText(std::move(data)));
 }
 
 void ShowInstallFailed() {

@@ -6,11 +6,7 @@
 #include "base/Text.h"
 
 inline constexpr uint32_t kInstallerWindow = 1375797249;  // 0x52010001
-inline constexpr uint32_t kWindowRecord = 100728832;      // 0x06010000: the window's own events
-inline constexpr uint32_t kSkinnedFrame = 369164290;
-inline constexpr uint32_t kFolderLabel = 369164291;
 inline constexpr uint32_t kFolderBox = 369164292;
-inline constexpr uint32_t kBrowseButton = 369164293;
 inline constexpr uint32_t kInstallButton = 369164294;
 inline constexpr uint32_t kZipComponent = 369164297;
 

@@ -2,9 +2,14 @@
 
 #include "installer/InstallerWindow.h"
 #include "runtime/Lifecycle.h"
+#include "runtime/MessagePumps.h"
+#include "runtime/Startup.h"
 
 namespace {
 
+// Empty on purpose, like OnProgramExit: they mark the fixed steps of the start (a start-up step
+// before the exit routine is registered, the program's own preparation after it), so that
+// whatever is added there runs at its place in that order.
 void StartUpStep() {}
 void PrepareProgram() {}
 

@@ -17,32 +17,22 @@ ButtonState* StateOf(HWND hwnd) { return reinterpret_cast<ButtonState*>(GetWindo
 bool Inside(HWND hwnd, LPARAM lp) {
   RECT r;
   GetClientRect(hwnd, &r);
-  POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-  return PtInRect(&r, pt) != FALSE;
+  return PtInRect(&r, PointOf(lp)) != FALSE;
 }
 
 void Paint(HWND hwnd, ButtonState* s) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  RECT r;
-  GetClientRect(hwnd, &r);
   bool disabled = !s || s->disabled || !IsWindowEnabled(hwnd);
   COLORREF face = disabled ? kFaceDisabled : s->pressed && s->hover ? kFacePressed : s->hover ? kFaceHover : kFace;
-  BackBuffer buffer(dc, r.right, r.bottom);
-  buffer.Fill(r, face);
-  buffer.Frame(r, disabled ? kBorder : kFrame);
-  DrawKitText(buffer.Dc(), WindowTextOf(hwnd), r, s ? s->font : nullptr, disabled ? kTextDisabled : kTitleText,
+  BufferedPaint paint(hwnd, face);
+  const RECT& r = paint.Client();
+  paint.Buffer().Frame(r, disabled ? kBorder : kFrame);
+  DrawKitText(paint.Buffer().Dc(), WindowTextOf(hwnd), r, s ? s->font : nullptr, disabled ? kTextDisabled : kTitleText,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  buffer.Present(dc);
-  EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   ButtonState* s = WindowData<ButtonState>(hwnd, msg, lp);
   switch (msg) {
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      break;
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT:
@@ -61,10 +51,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE:
       if (s) {
         bool inside = Inside(hwnd, lp);
-        if (!s->tracking) {
-          TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hwnd, 0};
-          s->tracking = TrackMouseEvent(&tme) != FALSE;
-        }
+        if (!s->tracking) s->tracking = TrackMouseLeave(hwnd);
         if (inside != s->hover) {
           s->hover = inside;
           InvalidateRect(hwnd, nullptr, FALSE);
@@ -93,7 +80,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (GetCapture() == hwnd) ReleaseCapture();
         InvalidateRect(hwnd, nullptr, FALSE);
         // A click is a release over the button after a press on it, while it is enabled.
-        if (inside && !s->disabled && IsWindowEnabled(hwnd) && s->onClick) s->onClick(s->context);
+        if (inside && !s->disabled && IsWindowEnabled(hwnd) && s->onClick) s->onClick(s->context, GetDlgCtrlID(hwnd));
       }
       return 0;
     case WM_CAPTURECHANGED:
@@ -108,13 +95,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-void RegisterButtonClass() {
-  static bool registered = false;
-  if (!registered) registered = RegisterKitClass(kButtonClass, ButtonProc, true);
-}
-
 // ButtonEx class properties (form numbers 8-17).
-enum : int { kCaption = 0, kDisabled = 7 };
+enum : int { kCaption = 0, kTabPage = 6, kDisabled = 7 };
 const PropertyType kTypes[] = {
     PropertyType::Text,     // 0 caption
     PropertyType::Integer,  // 1 text colour
@@ -130,13 +112,11 @@ const PropertyType kTypes[] = {
 
 class ButtonEx final : public KitControl {
  public:
-  ButtonEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+  ButtonEx() : KitControl(kTypes, kTabPage) {}
 
   bool Create(const ControlSite& site) override {
     ClassData data;
-    if (!site.record || !ReadClassData(site.record->classData, data)) return false;
-    site_ = site;
-    MakeFont(data);
+    if (!Begin(site, data)) return false;
     state_.font = font_.Get();
     state_.onClick = &Clicked;
     state_.context = this;
@@ -145,12 +125,11 @@ class ButtonEx final : public KitControl {
                             &state_, static_cast<int>(site.controlId & 0xFFFF));
     if (!hwnd_) return false;
     Stored(kCaption) = PropertyValue::OfText(data.text);
-    Stored(6) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
     return true;
   }
 
   PropertyValue GetProperty(int p) override {
-    if (p == kCaption && hwnd_) return PropertyValue::OfText(Narrow(WindowTextOf(hwnd_).c_str()));
+    if (p == kCaption && hwnd_) return PropertyValue::OfText(FromWide(WindowTextOf(hwnd_).c_str(), kCodePageGbk));
     if (p == kDisabled) return PropertyValue::OfLogical(state_.disabled);
     return KitControl::GetProperty(p);
   }
@@ -163,7 +142,7 @@ class ButtonEx final : public KitControl {
   }
 
  private:
-  static void Clicked(void* context) {
+  static void Clicked(void* context, int) {
     auto* self = static_cast<ButtonEx*>(context);
     EventNotice notice{self->site_.windowId, self->site_.controlId, 0, 0, {}, 0, 0};
     Raise(notice);
@@ -174,8 +153,8 @@ class ButtonEx final : public KitControl {
 }  // namespace
 
 HWND CreateKitButton(HWND parent, const std::wstring& caption, RECT r, ButtonState* state, int id) {
-  RegisterButtonClass();
-  HWND hwnd = CreateWindowExW(0, kButtonClass, caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
+  if (!RegisterKitClass(kButtonClass, ButtonProc)) return nullptr;
+  HWND hwnd = CreateWindowExW(0, kButtonClass, caption.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                               r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), state);
   if (hwnd && state && state->font) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);

@@ -32,37 +32,24 @@ const PropertyType kTypes[] = {
 
 class EditboxEx final : public KitControl {
  public:
-  EditboxEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
-
-  ~EditboxEx() override {
-    if (hwnd_ && IsWindow(hwnd_) && original_) {
-      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-      SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    }
-  }
+  EditboxEx() : KitControl(kTypes, kTabPage) {}
 
   bool Create(const ControlSite& site) override {
     ClassData data;
-    if (!site.record || !ReadClassData(site.record->classData, data)) return false;
-    site_ = site;
-    MakeFont(data);
+    if (!Begin(site, data)) return false;
     const ControlRecord& r = *site.record;
     // Multi-line only so that EM_SETRECT can centre the single line vertically.
     hwnd_ = CreateWindowExW(0, L"EDIT", Wide(data.text).c_str(),
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | WS_TABSTOP | ES_MULTILINE |
-                                ES_AUTOHSCROLL,
-                            r.left, r.top, r.width, r.height, site.parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (!hwnd_) return false;
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    original_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL, r.left,
+                            r.top, r.width, r.height, site.parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!hwnd_ || !hook_.Install(hwnd_, &Handle, this)) return false;
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), TRUE);
     CentreText();
-    Stored(kTabPage) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
     return true;
   }
 
   PropertyValue GetProperty(int p) override {
-    if (p == kContent && hwnd_) return PropertyValue::OfText(Narrow(WindowTextOf(hwnd_).c_str()));
+    if (p == kContent && hwnd_) return PropertyValue::OfText(FromWide(WindowTextOf(hwnd_).c_str(), kCodePageGbk));
     return KitControl::GetProperty(p);
   }
 
@@ -76,12 +63,13 @@ class EditboxEx final : public KitControl {
   void CentreText() {
     RECT r;
     GetClientRect(hwnd_, &r);
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, font_.Get() ? static_cast<HGDIOBJ>(font_.Get()) : GetStockObject(DEFAULT_GUI_FONT));
     TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
+    {
+      ScopedGetDC dc(hwnd_);
+      HGDIOBJ font = font_.IsValid() ? static_cast<HGDIOBJ>(font_.Get()) : GetStockObject(DEFAULT_GUI_FONT);
+      ScopedSelectObject selected(dc.Get(), font);
+      GetTextMetricsW(dc.Get(), &tm);
+    }
     int top = (r.bottom - tm.tmHeight) / 2;
     RECT text = {r.left + 3, top > 0 ? top : 0, r.right - 3, r.bottom};
     SendMessageW(hwnd_, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&text));
@@ -110,24 +98,18 @@ class EditboxEx final : public KitControl {
     }
   }
 
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<EditboxEx*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    WNDPROC original = self->original_;
+  static LRESULT Handle(void* owner, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = static_cast<EditboxEx*>(owner);
     if (msg == WM_CHAR && (wp == '\r' || wp == '\n')) return 0;  // one line only
     if (self->restricted_ && Edits(msg, wp)) return 0;
-    if (msg == WM_NCDESTROY) {
-      SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      self->Forget();
-    }
-    LRESULT r = CallWindowProcW(original, hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) self->Forget();
+    LRESULT r = Subclass::CallNext(hwnd, msg, wp, lp);
     if (msg == WM_SIZE) self->CentreText();
     return r;
   }
 
-  WNDPROC original_ = nullptr;
   bool restricted_ = false;
+  Subclass hook_;
 };
 
 }  // namespace

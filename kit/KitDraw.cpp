@@ -2,11 +2,11 @@
 
 #include <wincodec.h>
 
+#include <utility>
+
 namespace kit {
 
 namespace {
-
-constexpr UINT kGbk = 936;
 
 std::wstring g_fallbackFace;
 bool g_fallbackSearched = false;
@@ -35,58 +35,48 @@ bool FaceInstalled(HDC dc, const std::wstring& face) {
   return found;
 }
 
+// The face when installed, else an installed CJK face.
+std::wstring ResolveFace(const std::wstring& wanted) {
+  ScopedGetDC screen(nullptr);
+  if (FaceInstalled(screen.Get(), wanted)) return wanted;
+  if (!g_fallbackSearched) {
+    g_fallbackSearched = true;
+    LOGFONTW lf{};
+    lf.lfCharSet = GB2312_CHARSET;
+    EnumFontFamiliesExW(screen.Get(), &lf, CollectCjk, reinterpret_cast<LPARAM>(&g_fallbackFace), 0);
+  }
+  return g_fallbackFace.empty() ? wanted : g_fallbackFace;
+}
+
+// A 32-bpp top-down DIB section compatible with `target`; its pixels go to `bits`.
+HBITMAP MakeSurface(HDC target, int width, int height, uint32_t** bits) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  HBITMAP bitmap = CreateDIBSection(target, &bi, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  *bits = static_cast<uint32_t*>(pixels);
+  return bitmap;
+}
+
+RECT ClientRect(HWND hwnd) {
+  RECT r = {};
+  GetClientRect(hwnd, &r);
+  return r;
+}
+
 }  // namespace
 
-std::wstring Wide(const char* gbk) {
-  if (!gbk || !*gbk) return {};
-  int n = MultiByteToWideChar(kGbk, 0, gbk, -1, nullptr, 0);
-  if (n <= 1) return {};
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(kGbk, 0, gbk, -1, w.data(), n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
-}
-
-Text Narrow(const wchar_t* wide) {
-  if (!wide || !*wide) return {};
-  int n = WideCharToMultiByte(kGbk, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  Text t = Text::Filled(static_cast<size_t>(n - 1), ' ');
-  WideCharToMultiByte(kGbk, 0, wide, -1, t.Buffer(), n, nullptr, nullptr);
-  t.TrimAtNul();
-  return t;
-}
-
-bool RegisterKitClass(const wchar_t* name, WNDPROC proc, bool handCursor) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(handCursor ? IDC_HAND : IDC_ARROW));
-  wc.lpszClassName = name;
-  return RegisterClassW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
-std::wstring WindowTextOf(HWND hwnd) {
-  int length = GetWindowTextLengthW(hwnd);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
-  return text;
-}
-
-std::wstring ResolveFace(const std::wstring& wanted) {
-  HDC dc = GetDC(nullptr);
-  std::wstring face = wanted;
-  if (!FaceInstalled(dc, wanted)) {
-    if (!g_fallbackSearched) {
-      g_fallbackSearched = true;
-      LOGFONTW lf{};
-      lf.lfCharSet = GB2312_CHARSET;
-      EnumFontFamiliesExW(dc, &lf, CollectCjk, reinterpret_cast<LPARAM>(&g_fallbackFace), 0);
-    }
-    if (!g_fallbackFace.empty()) face = g_fallbackFace;
-  }
-  ReleaseDC(nullptr, dc);
-  return face;
+std::wstring Wide(const Text& gbk) {
+  const int length = ToWide(gbk.Get(), gbk.Length(), kCodePageGbk, false, nullptr, 0);
+  if (length <= 0) return {};
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  ToWide(gbk.Get(), gbk.Length(), kCodePageGbk, false, wide.data(), wide.size() + 1);
+  return wide;
 }
 
 Font MakeFont(const Text& faceGbk, int32_t height, int32_t weight, uint32_t flags) {
@@ -138,7 +128,7 @@ Image DecodeImage(ByteSpan bytes, int width, int height) {
     return out;
   out.width = static_cast<int>(w);
   out.height = static_cast<int>(h);
-  out.pixels = static_cast<std::vector<uint32_t>&&>(pixels);
+  out.pixels = std::move(pixels);
   return out;
 }
 
@@ -156,10 +146,8 @@ HICON MakeIcon(const Image& image) {
   bh.bV5BlueMask = 0x000000FF;
   bh.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
-  HDC dc = GetDC(nullptr);
-  AutoGdiObject<HBITMAP> colour(CreateDIBSection(dc, reinterpret_cast<BITMAPINFO*>(&bh), DIB_RGB_COLORS, &bits,
-                                             nullptr, 0));
-  ReleaseDC(nullptr, dc);
+  AutoGdiObject<HBITMAP> colour(CreateDIBSection(ScopedGetDC(nullptr).Get(), reinterpret_cast<BITMAPINFO*>(&bh),
+                                                 DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!colour.Get() || !bits) return nullptr;
   // Icons take straight alpha.
   auto* dst = static_cast<uint32_t*>(bits);
@@ -178,25 +166,12 @@ HICON MakeIcon(const Image& image) {
 }
 
 BackBuffer::BackBuffer(HDC target, int width, int height)
-    : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width_;
-  bi.bmiHeader.biHeight = -height_;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  dc_ = CreateCompatibleDC(target);
-  bitmap_ = CreateDIBSection(target, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  bits_ = static_cast<uint32_t*>(bits);
-  if (dc_ && bitmap_) old_ = SelectObject(dc_, bitmap_);
-}
-
-BackBuffer::~BackBuffer() {
-  if (dc_ && old_) SelectObject(dc_, old_);
-  if (bitmap_) DeleteObject(bitmap_);
-  if (dc_) DeleteDC(dc_);
+    : width_(width > 0 ? width : 1),
+      height_(height > 0 ? height : 1),
+      dc_(CreateCompatibleDC(target)),
+      bitmap_(MakeSurface(target, width_, height_, &bits_)),
+      selected_(dc_.Get(), bitmap_.Get()) {
+  if (!dc_.IsValid()) bits_ = nullptr;
 }
 
 void BackBuffer::Fill(const RECT& r, COLORREF c) {
@@ -237,15 +212,27 @@ void BackBuffer::Blend(const Image& image, int x0, int y0) {
 }
 
 void BackBuffer::Present(HDC target) {
-  if (dc_ && bitmap_) BitBlt(target, 0, 0, width_, height_, dc_, 0, 0, SRCCOPY);
+  if (dc_.IsValid() && bitmap_.IsValid()) BitBlt(target, 0, 0, width_, height_, dc_.Get(), 0, 0, SRCCOPY);
+}
+
+BufferedPaint::BufferedPaint(HWND hwnd, COLORREF background)
+    : hwnd_(hwnd),
+      dc_(BeginPaint(hwnd, &paint_)),
+      client_(ClientRect(hwnd)),
+      buffer_(dc_, client_.right, client_.bottom) {
+  buffer_.Fill(client_, background);
+}
+
+BufferedPaint::~BufferedPaint() {
+  buffer_.Present(dc_);
+  EndPaint(hwnd_, &paint_);
 }
 
 void DrawKitText(HDC dc, const std::wstring& text, RECT r, HFONT font, COLORREF colour, UINT format) {
-  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  ScopedSelectObject selected(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, colour);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format | DT_NOPREFIX);
-  if (old) SelectObject(dc, old);
 }
 
 }  // namespace kit

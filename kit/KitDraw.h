@@ -1,7 +1,6 @@
 #pragma once
-// The kit's drawing helpers: GBK to UTF-16 (code page 936), fonts with a CJK fallback,
-// images decoded by WIC into premultiplied pixels, a back buffer that composes them, and the
-// window plumbing the kit's windows share.
+// The kit's drawing helpers: its texts in UTF-16, fonts with a CJK fallback, images decoded by
+// WIC into premultiplied pixels, and a back buffer that composes them.
 
 #include <windows.h>
 
@@ -11,6 +10,7 @@
 
 #include "base/FormDescription.h"
 #include "base/Text.h"
+#include "runtime/CodePage.h"
 #include "runtime/ScopedWin.h"
 
 namespace kit {
@@ -24,15 +24,14 @@ inline constexpr COLORREF kText = RGB(0x20, 0x20, 0x20);
 inline constexpr COLORREF kBorder = RGB(0xA8, 0xB4, 0xC4);
 inline constexpr int kTitleHeight = 31;
 
-std::wstring Wide(const char* gbk);  // code page 936
-inline std::wstring Wide(const Text& t) { return Wide(t.c_str()); }
-Text Narrow(const wchar_t* wide);  // code page 936
+// A GBK text in UTF-16 (code page 936, whatever the system's ANSI code page); FromWide with
+// kCodePageGbk goes the other way.
+std::wstring Wide(const Text& gbk);
 
 using Font = AutoGdiObject<HFONT>;
 
-// The face when installed, else an installed CJK face (GB2312 character set).
-std::wstring ResolveFace(const std::wstring& wanted);
-// height in pixels (<= 0 takes 12).
+// height in pixels (<= 0 takes 12). A face that is not installed gives way to an installed
+// CJK face (GB2312 character set).
 Font MakeFont(const Text& faceGbk, int32_t height, int32_t weight, uint32_t flags);
 
 // Premultiplied BGRA, top-down.
@@ -50,39 +49,42 @@ HICON MakeIcon(const Image& image);
 class BackBuffer {
  public:
   BackBuffer(HDC target, int width, int height);
-  ~BackBuffer();
   BackBuffer(const BackBuffer&) = delete;
   BackBuffer& operator=(const BackBuffer&) = delete;
-  HDC Dc() const { return dc_; }
+  HDC Dc() const { return dc_.Get(); }
   void Fill(const RECT& r, COLORREF c);
   void Frame(const RECT& r, COLORREF c);
   void Blend(const Image& image, int x, int y);  // source-over with its alpha
   void Present(HDC target);
+
  private:
   int width_, height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  uint32_t* bits_ = nullptr;
+  uint32_t* bits_ = nullptr;  // filled in while bitmap_ is made
+  AutoDC dc_;
+  AutoGdiObject<HBITMAP> bitmap_;
+  ScopedSelectObject selected_;
 };
 
-// Registers a kit window class in this module, with the arrow or the hand cursor; true when
-// it is registered, now or before.
-bool RegisterKitClass(const wchar_t* name, WNDPROC proc, bool handCursor = false);
+// A window's WM_PAINT through a back buffer of its client area, filled with `background`
+// first; what is drawn on Buffer() reaches the window when the painter goes.
+class BufferedPaint {
+ public:
+  BufferedPaint(HWND hwnd, COLORREF background);
+  BufferedPaint(const BufferedPaint&) = delete;
+  BufferedPaint& operator=(const BufferedPaint&) = delete;
+  ~BufferedPaint();
+  BackBuffer& Buffer() { return buffer_; }
+  const RECT& Client() const { return client_; }
 
-// The window's text in UTF-16.
-std::wstring WindowTextOf(HWND hwnd);
+ private:
+  HWND hwnd_;
+  PAINTSTRUCT paint_;
+  HDC dc_;
+  RECT client_;
+  BackBuffer buffer_;
+};
 
-// For a window procedure: the object kept in GWLP_USERDATA, which WM_NCCREATE first sets to
-// the creation parameter.
-template <typename T> T* WindowData(HWND hwnd, UINT msg, LPARAM lp) {
-  if (msg == WM_NCCREATE)
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
-  return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
-
-// Draws GBK text with the wide-character API.
+// Draws UTF-16 text in the font and colour, on a transparent background.
 void DrawKitText(HDC dc, const std::wstring& text, RECT r, HFONT font, COLORREF colour, UINT format);
 
 }  // namespace kit

@@ -7,7 +7,7 @@ namespace {
 const wchar_t kLabelClass[] = L"VorrelKitLabel";
 
 // LabelEx class properties (form numbers 8-13).
-enum : int { kTextProperty = 0, kTextColour = 1, kBackColour = 2 };
+enum : int { kTextProperty = 0, kTextColour = 1, kBackColour = 2, kAlignment = 3, kTabPage = 4 };
 const PropertyType kTypes[] = {
     PropertyType::Text,     // 0 text
     PropertyType::Integer,  // 1 text colour
@@ -19,26 +19,21 @@ const PropertyType kTypes[] = {
 
 class LabelEx final : public KitControl {
  public:
-  LabelEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
+  LabelEx() : KitControl(kTypes, kTabPage) {}
 
   bool Create(const ControlSite& site) override {
     ClassData data;
-    if (!site.record || !ReadClassData(site.record->classData, data)) return false;
-    site_ = site;
-    MakeFont(data);
+    if (!Begin(site, data)) return false;
     Stored(kTextProperty) = PropertyValue::OfText(data.text);
     Stored(kTextColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[0] ? data.colours[0] : kText));
     Stored(kBackColour) =
         PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[1] ? data.colours[1] : kBackground));
-    Stored(4) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
-    Register();
+    if (!RegisterKitClass(kLabelClass, Proc)) return false;
     const ControlRecord& r = *site.record;
     hwnd_ = CreateWindowExW(0, kLabelClass, Wide(data.text).c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                             r.left, r.top, r.width, r.height, site.parent, nullptr, GetModuleHandleW(nullptr), this);
     return hwnd_ != nullptr;
   }
-
-  PropertyValue GetProperty(int p) override { return KitControl::GetProperty(p); }
 
   void SetProperty(int p, const PropertyValue& v) override {
     KitControl::SetProperty(p, v);
@@ -48,24 +43,12 @@ class LabelEx final : public KitControl {
   }
 
  private:
-  static void Register() {
-    static bool registered = false;
-    if (!registered) registered = RegisterKitClass(kLabelClass, Proc);
-  }
-
   void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT r;
-    GetClientRect(hwnd, &r);
-    BackBuffer buffer(dc, r.right, r.bottom);
-    buffer.Fill(r, static_cast<COLORREF>(Stored(kBackColour).integer));
-    int align = Stored(3).integer;
+    BufferedPaint paint(hwnd, static_cast<COLORREF>(Stored(kBackColour).integer));
+    int align = Stored(kAlignment).integer;
     UINT format = (align == 1 ? DT_CENTER : align == 2 ? DT_RIGHT : DT_LEFT) | DT_VCENTER | DT_SINGLELINE;
-    DrawKitText(buffer.Dc(), Wide(Stored(kTextProperty).text), r, font_.Get(),
+    DrawKitText(paint.Buffer().Dc(), Wide(Stored(kTextProperty).text), paint.Client(), font_.Get(),
                 static_cast<COLORREF>(Stored(kTextColour).integer), format);
-    buffer.Present(dc);
-    EndPaint(hwnd, &ps);
   }
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -81,7 +64,6 @@ class LabelEx final : public KitControl {
         break;
       case WM_NCDESTROY:
         if (self) self->Forget();
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         break;
       default:
         break;

@@ -3,10 +3,11 @@
 #include <windows.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "kit/KitControls.h"
-#include "runtime/Controls.h"
+#include "runtime/ModalScope.h"
 
 namespace kit {
 
@@ -15,16 +16,14 @@ namespace {
 const wchar_t kBoxClass[] = L"VorrelKitMessageBox";
 constexpr int kButtonWidth = 76, kButtonHeight = 26, kGap = 10, kMargin = 16;
 constexpr UINT_PTR kTimeoutTimer = 1;
-constexpr int kMaxFormWindows = 64;
+constexpr int kFirstButtonId = 100;  // the buttons' window identifiers, in order
 
 struct Box {
   HWND hwnd = nullptr;
   std::wstring title;
   Font font;
   COLORREF back = kBackground, bar = kTitleBar;
-  std::vector<std::unique_ptr<ButtonState>> states;
-  std::vector<HWND> buttons;
-  std::vector<std::pair<Box*, int>> clicks;  // context of each button's click
+  std::vector<std::unique_ptr<ButtonState>> states;  // one per button, for its life
   int defaultButton = 1;
   int result = 0;
   bool done = false;
@@ -37,10 +36,7 @@ void Finish(Box* box, int result) {
   box->result = result;
 }
 
-void ButtonClicked(void* context) {
-  auto* click = static_cast<std::pair<Box*, int>*>(context);
-  Finish(click->first, click->second);
-}
+void ButtonClicked(void* context, int id) { Finish(static_cast<Box*>(context), id - kFirstButtonId + 1); }
 
 RECT CloseRect(HWND hwnd) {
   RECT r;
@@ -49,12 +45,9 @@ RECT CloseRect(HWND hwnd) {
 }
 
 void PaintBox(HWND hwnd, Box* box) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  RECT r;
-  GetClientRect(hwnd, &r);
-  BackBuffer buffer(dc, r.right, r.bottom);
-  buffer.Fill(r, box->back);
+  BufferedPaint paint(hwnd, box->back);
+  BackBuffer& buffer = paint.Buffer();
+  const RECT& r = paint.Client();
   buffer.Fill({0, 0, r.right, kTitleHeight}, box->bar);
   buffer.Frame(r, kFrame);
   RECT close = CloseRect(hwnd);
@@ -62,8 +55,6 @@ void PaintBox(HWND hwnd, Box* box) {
   RECT text = {10, 1, close.left - 4, kTitleHeight};
   DrawKitText(buffer.Dc(), box->title, text, box->font.Get(), kTitleText, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   DrawKitText(buffer.Dc(), L"\u00D7", close, box->font.Get(), kTitleText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  buffer.Present(dc);
-  EndPaint(hwnd, &ps);
 }
 
 LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -83,14 +74,12 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
     case WM_MOUSEMOVE: {
-      POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       RECT close = CloseRect(hwnd);
-      bool over = PtInRect(&close, pt) != FALSE;
+      bool over = PtInRect(&close, PointOf(lp)) != FALSE;
       if (over != box->closeHover) {
         box->closeHover = over;
         InvalidateRect(hwnd, &close, FALSE);
-        TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hwnd, 0};
-        TrackMouseEvent(&tme);
+        TrackMouseLeave(hwnd);
       }
       return 0;
     }
@@ -99,20 +88,14 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(hwnd, nullptr, FALSE);
       return 0;
     case WM_LBUTTONDOWN: {
-      POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+      POINT pt = PointOf(lp);
       RECT close = CloseRect(hwnd);
-      if (PtInRect(&close, pt)) return 0;
-      if (pt.y < kTitleHeight) {
-        ClientToScreen(hwnd, &pt);
-        ReleaseCapture();
-        SendMessageW(hwnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
-      }
+      if (!PtInRect(&close, pt) && pt.y < kTitleHeight) DragByCaption(hwnd, hwnd, pt);
       return 0;
     }
     case WM_LBUTTONUP: {
-      POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
       RECT close = CloseRect(hwnd);
-      if (PtInRect(&close, pt)) Finish(box, 0);
+      if (PtInRect(&close, PointOf(lp))) Finish(box, 0);
       return 0;
     }
     case WM_KEYDOWN:
@@ -126,7 +109,6 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       Finish(box, 0);
       return 0;
     case WM_NCDESTROY:
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
       box->hwnd = nullptr;
       Finish(box, 0);
       break;
@@ -136,28 +118,12 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-bool RegisterBoxClass() {
-  static bool registered = false;
-  if (!registered) registered = RegisterKitClass(kBoxClass, BoxProc);
-  return registered;
-}
-
 SIZE MeasureText(HFONT font, const std::wstring& text) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
+  ScopedGetDC screen(nullptr);
+  ScopedSelectObject selected(screen.Get(), font);
   RECT r = {0, 0, 480, 0};
-  DrawTextW(dc, text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  DrawTextW(screen.Get(), text.empty() ? L" " : text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   return {r.right, r.bottom};
-}
-
-// The active form window, else the first one loaded.
-HWND OwnerWindow(HWND* forms, int formCount) {
-  HWND active = GetActiveWindow();
-  for (int i = 0; i < formCount; ++i)
-    if (forms[i] == active) return active;
-  return formCount > 0 ? forms[0] : nullptr;
 }
 
 }  // namespace
@@ -166,7 +132,7 @@ HWND OwnerWindow(HWND* forms, int formCount) {
 
 int ShowMessageBox(const MessageBoxArgs& args) {
   using namespace kit;
-  if (!RegisterBoxClass()) return 0;
+  if (!RegisterKitClass(kBoxClass, BoxProc)) return 0;
   Box box;
   box.title = args.title ? Wide(*args.title) : std::wstring();
   box.font = MakeFont(args.fontFace ? *args.fontFace : Text("宋体"), args.fontHeight ? *args.fontHeight : 12,
@@ -180,7 +146,8 @@ int ShowMessageBox(const MessageBoxArgs& args) {
     for (uint32_t i = 0; i < array->Count(); ++i) captions.push_back(Wide(array->At(i)));
   if (captions.empty()) captions.push_back(Wide("确定"));
   int count = static_cast<int>(captions.size());
-  box.defaultButton = args.defaultButton && *args.defaultButton >= 1 && *args.defaultButton <= count ? *args.defaultButton : 1;
+  box.defaultButton =
+      args.defaultButton && *args.defaultButton >= 1 && *args.defaultButton <= count ? *args.defaultButton : 1;
 
   std::wstring message = args.message ? Wide(*args.message) : std::wstring();
   SIZE text = MeasureText(box.font.Get(), message);
@@ -194,75 +161,66 @@ int ShowMessageBox(const MessageBoxArgs& args) {
   int buttonTop = textTop + textHeight + kMargin;
   int height = buttonTop + kButtonHeight + 12;
 
-  HWND forms[kMaxFormWindows];
-  int formCount = LoadedFormWindows(forms, kMaxFormWindows);
-  if (formCount < 0) formCount = 0;
-  if (formCount > kMaxFormWindows) formCount = kMaxFormWindows;
-  HWND owner = OwnerWindow(forms, formCount);
-
-  RECT area;
-  if (owner && IsWindow(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
-  else SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  int left = area.left + (area.right - area.left - width) / 2, top = area.top + (area.bottom - area.top - height) / 2;
-
-  box.hwnd = CreateWindowExW(0, kBoxClass, box.title.c_str(), WS_POPUP | WS_CLIPCHILDREN,
-                             left, top, width, height, owner, nullptr, GetModuleHandleW(nullptr), &box);
-  if (!box.hwnd) return 0;
-  HWND hwnd = box.hwnd;
-  HWND label = CreateWindowExW(0, L"STATIC", message.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                               kMargin, textTop, width - 2 * kMargin, textHeight, hwnd, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-  if (label) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(box.font.Get()), FALSE);
-  box.clicks.reserve(static_cast<size_t>(count));
-  int x = (width - buttonsWidth) / 2;
-  for (int i = 0; i < count; ++i) {
-    box.clicks.emplace_back(&box, i + 1);
-    auto state = std::make_unique<ButtonState>();
-    state->font = box.font.Get();
-    state->onClick = &ButtonClicked;
-    state->context = &box.clicks.back();
-    box.buttons.push_back(CreateKitButton(hwnd, captions[static_cast<size_t>(i)],
-                                          {x, buttonTop, x + kButtonWidth, buttonTop + kButtonHeight}, state.get(),
-                                          100 + i));
-    box.states.push_back(std::move(state));
-    x += kButtonWidth + kGap;
-  }
-  if (args.timeout && *args.timeout > 0) SetTimer(hwnd, kTimeoutTimer, static_cast<UINT>(*args.timeout), nullptr);
-
-  for (int i = 0; i < formCount; ++i)
-    if (forms[i] != hwnd && IsWindow(forms[i])) EnableWindow(forms[i], FALSE);
-  ShowWindow(hwnd, SW_SHOW);
-  SetForegroundWindow(hwnd);
-  SetFocus(hwnd);
-
   bool quit = false;
   WPARAM quitCode = 0;
-  MSG msg;
-  while (!box.done) {
-    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == 0) {
-      quit = true;
-      quitCode = msg.wParam;
-      break;
+  {
+    // Ends before the box goes, so that activation returns to the program's windows.
+    ModalScope modal;
+    HWND owner = modal.ActiveFormOrFirst();
+    RECT area;
+    if (owner && IsWindow(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    else SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    int left = area.left + (area.right - area.left - width) / 2, top = area.top + (area.bottom - area.top - height) / 2;
+
+    box.hwnd = CreateWindowExW(0, kBoxClass, box.title.c_str(), WS_POPUP | WS_CLIPCHILDREN,
+                               left, top, width, height, owner, nullptr, GetModuleHandleW(nullptr), &box);
+    if (!box.hwnd) return 0;
+    HWND hwnd = box.hwnd;
+    HWND label = CreateWindowExW(0, L"STATIC", message.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                 kMargin, textTop, width - 2 * kMargin, textHeight, hwnd, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    if (label) SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(box.font.Get()), FALSE);
+    int x = (width - buttonsWidth) / 2;
+    for (int i = 0; i < count; ++i) {
+      auto state = std::make_unique<ButtonState>();
+      state->font = box.font.Get();
+      state->onClick = &ButtonClicked;
+      state->context = &box;
+      CreateKitButton(hwnd, captions[static_cast<size_t>(i)],
+                      {x, buttonTop, x + kButtonWidth, buttonTop + kButtonHeight}, state.get(), kFirstButtonId + i);
+      box.states.push_back(std::move(state));
+      x += kButtonWidth + kGap;
     }
-    if (got < 0) break;
-    // Enter and Esc work wherever the focus is inside the box.
-    if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) &&
-        (msg.hwnd == hwnd || IsChild(hwnd, msg.hwnd))) {
-      Finish(&box, msg.wParam == VK_RETURN ? box.defaultButton : 0);
-      continue;
+    if (args.timeout && *args.timeout > 0) SetTimer(hwnd, kTimeoutTimer, static_cast<UINT>(*args.timeout), nullptr);
+
+    ShowWindow(hwnd, SW_SHOW);
+    SetForegroundWindow(hwnd);
+    SetFocus(hwnd);
+
+    MSG msg;
+    while (!box.done) {
+      BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+      if (got == 0) {
+        quit = true;
+        quitCode = msg.wParam;
+        break;
+      }
+      if (got < 0) break;
+      // Enter and Esc work wherever the focus is inside the box.
+      if (msg.message == WM_KEYDOWN && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) &&
+          (msg.hwnd == hwnd || IsChild(hwnd, msg.hwnd))) {
+        Finish(&box, msg.wParam == VK_RETURN ? box.defaultButton : 0);
+        continue;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
   }
 
-  for (int i = 0; i < formCount; ++i)
-    if (IsWindow(forms[i])) EnableWindow(forms[i], TRUE);
   if (box.hwnd) {
     KillTimer(box.hwnd, kTimeoutTimer);
     DestroyWindow(box.hwnd);
   }
-  if (owner && IsWindow(owner)) SetActiveWindow(owner);
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
   return box.result;
 }

@@ -11,10 +11,10 @@ NotificationEntry g_notify = nullptr;
 void Connect(NotificationEntry entry) { g_notify = entry; }
 
 const ControlClass kClasses[] = {
-    {1, "WindowEx", true, true, &MakeWindowEx},
-    {2, "ButtonEx", true, true, &MakeButtonEx},
-    {3, "LabelEx", true, true, &MakeLabelEx},
-    {14, "EditboxEx", true, true, &MakeEditboxEx},
+    {1, true, true, &MakeWindowEx},    // WindowEx
+    {2, true, true, &MakeButtonEx},    // ButtonEx
+    {3, true, true, &MakeLabelEx},     // LabelEx
+    {14, true, true, &MakeEditboxEx},  // EditboxEx
 };
 
 const SupportLibrary kLibrary = {2, kClasses, sizeof kClasses / sizeof kClasses[0], &Connect, nullptr};
@@ -22,11 +22,6 @@ const SupportLibrary kLibrary = {2, kClasses, sizeof kClasses / sizeof kClasses[
 }  // namespace
 
 bool Raise(EventNotice& notice) { return g_notify ? g_notify(notice) : RaiseEvent(notice); }
-
-KitControl::KitControl(const PropertyType* types, int count)
-    : types_(types), count_(count), stored_(static_cast<size_t>(count)) {
-  for (int i = 0; i < count; ++i) stored_[static_cast<size_t>(i)].type = types[i];
-}
 
 KitControl::~KitControl() {
   if (hwnd_ && IsWindow(hwnd_)) {
@@ -45,9 +40,13 @@ void KitControl::SetProperty(int p, const PropertyValue& value) {
   if (Valid(p)) stored_[static_cast<size_t>(p)] = value;
 }
 
-void KitControl::MakeFont(const ClassData& data) {
-  font_ = data.font.present ? kit::MakeFont(data.font.face, data.font.height, data.font.weight, data.font.flags)
-                            : kit::MakeFont("宋体", 12, FW_NORMAL, 0);
+bool KitControl::Begin(const ControlSite& site, ClassData& data) {
+  if (site.record == nullptr || !ReadClassData(site.record->classData, data)) return false;
+  site_ = site;
+  font_ = data.font.present ? MakeFont(data.font.face, data.font.height, data.font.weight, data.font.flags)
+                            : MakeFont("宋体", 12, FW_NORMAL, 0);
+  if (Valid(tabPage_)) Stored(tabPage_) = PropertyValue::OfInteger(static_cast<int32_t>(data.tabPage));
+  return true;
 }
 
 }  // namespace kit

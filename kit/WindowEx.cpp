@@ -5,15 +5,23 @@ namespace kit {
 namespace {
 
 const wchar_t kTitleBarClass[] = L"VorrelKitTitleBar";
-const wchar_t kOwnerProp[] = L"VorrelKitWindowEx";
-const wchar_t kProcProp[] = L"VorrelKitWindowExProc";
 
 constexpr int kButtonSize = 30;
 constexpr int kIconSize = 20;
-enum Slot { kMinimiseNormal = 0, kCloseNormal = 3, kIconSlot = 6, kImageSlots = 7 };
+// Image slots of the class data: three looks (normal, hover, pressed) of each title-bar button,
+// then the window's icon.
+enum Slot { kMinimiseNormal = 0, kCloseNormal = 3, kIconSlot = 6 };
 
 // WindowEx class properties.
-enum : int { kTitle = 0, kIcon = 1, kTitleColour = 2, kBarColour = 3, kFrameColour = 4 };
+enum : int {
+  kTitle = 0,
+  kIcon = 1,
+  kTitleColour = 2,
+  kBarColour = 3,
+  kFrameColour = 4,
+  kMinimiseShown = 5,
+  kCloseShown = 6,
+};
 const PropertyType kTypes[] = {
     PropertyType::Text,     // 0 title
     PropertyType::Bytes,    // 1 icon file
@@ -26,30 +34,23 @@ const PropertyType kTypes[] = {
 
 class WindowEx final : public KitControl {
  public:
-  WindowEx() : KitControl(kTypes, sizeof kTypes / sizeof kTypes[0]) {}
-
-  ~WindowEx() override {
-    Unhook();
-  }
+  WindowEx() : KitControl(kTypes, kNoTabPage) {}
 
   bool Create(const ControlSite& site) override {
     ClassData data;
-    if (!site.record || !site.parent || !ReadClassData(site.record->classData, data)) return false;
-    site_ = site;
-    MakeFont(data);
+    if (!site.parent || !Begin(site, data)) return false;
     title_ = Wide(data.text);
     Stored(kTitle) = PropertyValue::OfText(data.text);
     Stored(kTitleColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[0] ? data.colours[0] : kTitleText));
     Stored(kBarColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[1] ? data.colours[1] : kTitleBar));
     Stored(kFrameColour) = PropertyValue::OfInteger(static_cast<int32_t>(data.hasColour[2] ? data.colours[2] : kFrame));
-    Stored(5) = PropertyValue::OfLogical(true);
-    Stored(6) = PropertyValue::OfLogical(true);
+    Stored(kMinimiseShown) = PropertyValue::OfLogical(true);
+    Stored(kCloseShown) = PropertyValue::OfLogical(true);
     for (int i = 0; i < kIconSlot; ++i) buttons_[i] = DecodeImage(data.images[i], kButtonSize, kButtonSize);
     SetIcon(data.images[kIconSlot]);
     if (data.images[kIconSlot].size) Stored(kIcon).bytes.assign(data.images[kIconSlot].data,
                                                                 data.images[kIconSlot].data + data.images[kIconSlot].size);
-    Skin();
-    Register();
+    if (!RegisterKitClass(kTitleBarClass, TitleBarProc) || !Skin()) return false;
     RECT client;
     GetClientRect(site.parent, &client);
     hwnd_ = CreateWindowExW(0, kTitleBarClass, title_.c_str(), WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
@@ -71,14 +72,13 @@ class WindowEx final : public KitControl {
   }
 
  private:
-  // Replaces the system caption and border by the kit's; the outer size stays.
-  void Skin() {
+  // Replaces the system caption and border by the kit's; the outer size stays. False when the
+  // form window cannot be hooked.
+  bool Skin() {
     HWND parent = site_.parent;
+    if (!parentHook_.Install(parent, &ParentMessage, this)) return false;
     RECT outer;
     GetWindowRect(parent, &outer);
-    SetPropW(parent, kOwnerProp, this);
-    SetPropW(parent, kProcProp, reinterpret_cast<HANDLE>(GetWindowLongPtrW(parent, GWLP_WNDPROC)));
-    SetWindowLongPtrW(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ParentProc));
     LONG_PTR style = GetWindowLongPtrW(parent, GWL_STYLE);
     style &= ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME);
     SetWindowLongPtrW(parent, GWL_STYLE, style | WS_CLIPCHILDREN);
@@ -90,24 +90,13 @@ class WindowEx final : public KitControl {
     if (bigIcon_.IsValid()) SendMessageW(parent, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.Get()));
     if (smallIcon_.IsValid()) SendMessageW(parent, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
     InvalidateRect(parent, nullptr, TRUE);
-  }
-
-  void Unhook() {
-    HWND parent = site_.parent;
-    if (!parent || !IsWindow(parent) || GetPropW(parent, kOwnerProp) != this) return;
-    auto original = reinterpret_cast<LONG_PTR>(GetPropW(parent, kProcProp));
-    if (GetWindowLongPtrW(parent, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&ParentProc)) {
-      SetWindowLongPtrW(parent, GWLP_WNDPROC, original);
-      RemovePropW(parent, kProcProp);
-    }
-    // Otherwise someone subclassed after us: ParentProc stays in their chain and passes through.
-    RemovePropW(parent, kOwnerProp);
+    return true;
   }
 
   void SetIcon(ByteSpan bytes) {
     icon_ = DecodeImage(bytes, kIconSize, kIconSize);
     HICON big = MakeIcon(DecodeImage(bytes, 32, 32)), small = MakeIcon(DecodeImage(bytes, 16, 16));
-    if (site_.parent && IsWindow(site_.parent) && GetPropW(site_.parent, kOwnerProp) == this) {
+    if (parentHook_.IsInstalled()) {
       SendMessageW(site_.parent, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
       SendMessageW(site_.parent, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     }
@@ -115,48 +104,41 @@ class WindowEx final : public KitControl {
     smallIcon_ = AutoIcon(small);
   }
 
-  static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = static_cast<WindowEx*>(GetPropW(hwnd, kOwnerProp));
-    auto original = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kProcProp));
-    if (!original) return DefWindowProcW(hwnd, msg, wp, lp);
-    if (self) {
-      switch (msg) {
-        case WM_NCCALCSIZE:
-          if (wp) return 0;  // the client area is the whole window
-          break;
-        case WM_NCPAINT:
-          return 0;
-        case WM_NCACTIVATE:
-          return TRUE;
-        case WM_ERASEBKGND: {
-          RECT r;
-          GetClientRect(hwnd, &r);
-          BackBuffer buffer(reinterpret_cast<HDC>(wp), r.right, r.bottom);
-          buffer.Fill(r, kBackground);
-          buffer.Frame(r, static_cast<COLORREF>(self->Stored(kFrameColour).integer));
-          buffer.Present(reinterpret_cast<HDC>(wp));
-          return 1;
-        }
-        case WM_SIZE:
-          if (self->hwnd_) SetWindowPos(self->hwnd_, nullptr, 0, 0, LOWORD(lp), kTitleHeight, SWP_NOZORDER | SWP_NOACTIVATE);
-          break;
-        case WM_NCDESTROY:
-          SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-          RemovePropW(hwnd, kOwnerProp);
-          RemovePropW(hwnd, kProcProp);
-          break;
-        default:
-          break;
+  // The form window's messages, before its own procedure gets them.
+  static LRESULT ParentMessage(void* owner, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = static_cast<WindowEx*>(owner);
+    switch (msg) {
+      case WM_NCCALCSIZE:
+        if (wp) return 0;  // the client area is the whole window
+        break;
+      case WM_NCPAINT:
+        return 0;
+      case WM_NCACTIVATE:
+        return TRUE;
+      case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        BackBuffer buffer(reinterpret_cast<HDC>(wp), r.right, r.bottom);
+        buffer.Fill(r, kBackground);
+        buffer.Frame(r, static_cast<COLORREF>(self->Stored(kFrameColour).integer));
+        buffer.Present(reinterpret_cast<HDC>(wp));
+        return 1;
       }
+      case WM_SIZE:
+        if (self->hwnd_)
+          SetWindowPos(self->hwnd_, nullptr, 0, 0, LOWORD(lp), kTitleHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+      default:
+        break;
     }
-    return CallWindowProcW(original, hwnd, msg, wp, lp);
+    return Subclass::CallNext(hwnd, msg, wp, lp);
   }
 
   // Minimise at index 0, close at 1; -1 = neither.
   int ButtonAt(HWND hwnd, LPARAM lp) const {
     RECT r;
     GetClientRect(hwnd, &r);
-    int x = static_cast<short>(LOWORD(lp)), y = static_cast<short>(HIWORD(lp));
+    const auto [x, y] = PointOf(lp);
     if (y < 1 || y >= 1 + kButtonSize) return -1;
     int closeLeft = r.right - 1 - kButtonSize, minLeft = closeLeft - kButtonSize;
     if (x >= closeLeft && x < closeLeft + kButtonSize) return 1;
@@ -165,12 +147,9 @@ class WindowEx final : public KitControl {
   }
 
   void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(hwnd, &ps);
-    RECT r;
-    GetClientRect(hwnd, &r);
-    BackBuffer buffer(dc, r.right, r.bottom);
-    buffer.Fill(r, static_cast<COLORREF>(Stored(kBarColour).integer));
+    BufferedPaint paint(hwnd, static_cast<COLORREF>(Stored(kBarColour).integer));
+    BackBuffer& buffer = paint.Buffer();
+    const RECT& r = paint.Client();
     COLORREF frame = static_cast<COLORREF>(Stored(kFrameColour).integer);
     buffer.Fill({0, 0, r.right, 1}, frame);
     buffer.Fill({0, 0, 1, r.bottom}, frame);
@@ -181,14 +160,12 @@ class WindowEx final : public KitControl {
     for (int b = 0; b < 2; ++b) {
       int state = pressed_ == b && hover_ == b ? 2 : hover_ == b ? 1 : 0;
       const Image& image = buttons_[(b == 0 ? kMinimiseNormal : kCloseNormal) + state];
-      bool shown = Stored(5 + b).integer != 0;
+      bool shown = Stored(b == 0 ? kMinimiseShown : kCloseShown).integer != 0;
       if (shown) buffer.Blend(image, closeLeft - (1 - b) * kButtonSize, 1);
     }
     RECT text = {icon_.Empty() ? 8 : 7 + kIconSize + 6, 1, closeLeft - kButtonSize - 4, r.bottom};
     DrawKitText(buffer.Dc(), title_, text, font_.Get(), static_cast<COLORREF>(Stored(kTitleColour).integer),
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    buffer.Present(dc);
-    EndPaint(hwnd, &ps);
   }
 
   void Press(int button) {
@@ -205,10 +182,7 @@ class WindowEx final : public KitControl {
         Paint(hwnd);
         return 0;
       case WM_MOUSEMOVE: {
-        if (!tracking_) {
-          TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hwnd, 0};
-          tracking_ = TrackMouseEvent(&tme) != FALSE;
-        }
+        if (!tracking_) tracking_ = TrackMouseLeave(hwnd);
         int over = ButtonAt(hwnd, lp);
         if (over != hover_) {
           hover_ = over;
@@ -230,10 +204,7 @@ class WindowEx final : public KitControl {
           return 0;
         }
         // Dragging the title area moves the window.
-        POINT pt = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
-        ClientToScreen(hwnd, &pt);
-        ReleaseCapture();
-        SendMessageW(site_.parent, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(pt.x, pt.y));
+        DragByCaption(site_.parent, hwnd, PointOf(lp));
         return 0;
       }
       case WM_LBUTTONUP:
@@ -258,16 +229,8 @@ class WindowEx final : public KitControl {
 
   static LRESULT CALLBACK TitleBarProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = WindowData<WindowEx>(hwnd, msg, lp);
-    if (msg == WM_NCDESTROY) {
-      if (self) self->Forget();
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    }
+    if (msg == WM_NCDESTROY && self) self->Forget();
     return self && msg != WM_NCDESTROY ? self->Handle(hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
-  }
-
-  static void Register() {
-    static bool registered = false;
-    if (!registered) registered = RegisterKitClass(kTitleBarClass, TitleBarProc);
   }
 
   std::wstring title_;
@@ -276,6 +239,7 @@ class WindowEx final : public KitControl {
   AutoIcon bigIcon_, smallIcon_;
   int hover_ = -1, pressed_ = -1;
   bool tracking_ = false;
+  Subclass parentHook_;
 };
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <ole2.h>
 #include <oleauto.h>
 
+#include <utility>
+
 #include "base/Fatal.h"
 #include "base/Gbk.h"
 #include "base/Memory.h"
+#include "runtime/CodePage.h"
 #include "runtime/ScopedWin.h"
 
 namespace {
@@ -29,15 +32,11 @@ class Bstr {
   }
   // The text in the ANSI code page as UTF-16; false when it cannot be converted.
   bool Convert(const Text& text) {
-    int length = static_cast<int>(text.Length());
-    int wide = 0;
-    if (length > 0) {
-      wide = MultiByteToWideChar(CP_ACP, 0, text.Get(), length, nullptr, 0);
-      if (wide <= 0) return false;
-    }
-    BSTR value = SysAllocStringLen(nullptr, static_cast<UINT>(wide));
+    const int length = ToWide(text.Get(), text.Length(), kCodePageAnsi, false, nullptr, 0);
+    if (length < 0) return false;
+    BSTR value = SysAllocStringLen(nullptr, static_cast<UINT>(length));
     if (value == nullptr) FatalError(kOutOfMemoryMessage);
-    if (wide > 0 && MultiByteToWideChar(CP_ACP, 0, text.Get(), length, value, wide) != wide) {
+    if (ToWide(text.Get(), text.Length(), kCodePageAnsi, false, value, static_cast<size_t>(length) + 1) != length) {
       SysFreeString(value);
       return false;
     }
@@ -168,7 +167,7 @@ IUnknown* CreateFromTypeLibrary(const Text& className, const Text& typeLibraryFi
       TypeAttr attr(info.Get());
       isClass = attr.Get() && attr.Get()->typekind == TKIND_COCLASS;
     }
-    if (isClass && ++classes == 1) coclass = static_cast<ScopedComPtr<ITypeInfo>&&>(info);
+    if (isClass && ++classes == 1) coclass = std::move(info);
   }
   if (classes != 1) return nullptr;
   IUnknown* object = nullptr;

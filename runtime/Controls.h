@@ -38,7 +38,6 @@ class Control {
 
 struct ControlClass {
   uint16_t classNumber;
-  const char* name;     // GBK
   bool ownVisibility;   // decides its own visible/disabled state; record flags bits 0-1 not applied
   bool raisesEvents;
   std::unique_ptr<Control> (*make)();
@@ -54,8 +53,6 @@ struct SupportLibrary {
   void (*programEnding)();                   // may be null
 };
 
-// Looks up a built control; null when the window or control is unknown or not built.
-Control* FindControl(uint32_t windowId, uint32_t controlId);
 // True while the form window with this identifier exists.
 bool IsFormWindowAlive(uint32_t windowId);
 // Every form window currently loaded (for modal helpers that disable them).

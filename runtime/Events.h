@@ -16,6 +16,12 @@ struct EventNotice {
   uint32_t result;
 };
 
+// The events a form window raises once it is built, in this order: it is created, then it
+// has its place and its size. No handler result is read for them.
+inline constexpr uint32_t kWindowCreatedEvent = 0;
+inline constexpr uint32_t kWindowMovedEvent = 3;
+inline constexpr uint32_t kWindowResizedEvent = 4;
+
 // What a handler gave back: a 32-bit value, or none.
 struct HandlerResult {
   bool hasValue = false;

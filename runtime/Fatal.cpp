@@ -22,7 +22,9 @@ class MessageBuilder {
   size_t used_ = 0;
 };
 
-[[noreturn]] void Fail(bool hasCode, int code, const char* message) {
+}  // namespace
+
+void FatalError(const char* message) {
   static bool failing = false;
   if (failing) ExitProcess(static_cast<UINT>(-1));  // a fault inside the fatal path itself
   failing = true;
@@ -30,13 +32,6 @@ class MessageBuilder {
   RaiseEventHold();
   MessageBuilder text;
   text.Append("运行时出错!\r\n\r\n");
-  if (hasCode) {
-    char number[16];
-    wsprintfA(number, "%d", code);
-    text.Append("错误代码：");
-    text.Append(number);
-    text.Append("\r\n\r\n");
-  }
   if (message != nullptr && *message != '\0') {
     text.Append("错误信息：");
     text.Append(message);
@@ -50,9 +45,3 @@ class MessageBuilder {
   runtime_state::DropExitRoutines();
   ExitProgram(-1);
 }
-
-}  // namespace
-
-void FatalError(const char* message) { Fail(false, 0, message); }
-
-void FatalErrorWithCode(int code, const char* message) { Fail(true, code, message); }

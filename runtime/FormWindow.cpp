@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "runtime/RuntimeState.h"
 
 namespace {
@@ -49,7 +51,7 @@ class FormWindow final : public Control {
       GetWindowTextA(window_, title.Buffer(), length + 1);
       title.TrimAtNul();
     }
-    return PropertyValue::OfText(static_cast<Text&&>(title));
+    return PropertyValue::OfText(std::move(title));
   }
   void SetProperty(int classProperty, const PropertyValue& value) override {
     if (classProperty == 0 && window_ != nullptr) SetWindowTextA(window_, value.text.c_str());
@@ -70,18 +72,18 @@ class FormWindow final : public Control {
     return atom != 0;
   }
 
-  static LRESULT CALLBACK Procedure(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrA(w, GWLP_USERDATA));
-    if (message == WM_NCCREATE) {
-      self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-      self->window_ = w;
-      SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    } else if (message == WM_NCDESTROY && self != nullptr) {
-      SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCCREATE) {
+      self = static_cast<FormWindow*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+      self->window_ = hwnd;
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    } else if (msg == WM_NCDESTROY && self != nullptr) {
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
       self->window_ = nullptr;
       runtime_state::FormWindowGone(self->windowId_);
     }
-    return DefWindowProcA(w, message, wParam, lParam);
+    return DefWindowProcA(hwnd, msg, wp, lp);
   }
 
   HWND window_ = nullptr;
@@ -91,7 +93,7 @@ class FormWindow final : public Control {
 std::unique_ptr<Control> MakeFormWindow() { return std::make_unique<FormWindow>(); }
 
 constexpr ControlClass kCoreClasses[] = {
-    {1, "窗口", false, true, &MakeFormWindow},
+    {1, false, true, &MakeFormWindow},  // 窗口
 };
 
 }  // namespace

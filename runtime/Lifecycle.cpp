@@ -95,30 +95,12 @@ void LoadStartWindow(uint32_t windowId) {
   if (!Build(*form)) FatalError(kLoadFailed);
   LowerEventHold();
 
-  RaiseWindowEvent(*form, 0);
-  if (IsFormWindowAlive(windowId)) RaiseWindowEvent(*form, 3);
-  if (IsFormWindowAlive(windowId)) RaiseWindowEvent(*form, 4);
+  RaiseWindowEvent(*form, kWindowCreatedEvent);
+  if (IsFormWindowAlive(windowId)) RaiseWindowEvent(*form, kWindowMovedEvent);
+  if (IsFormWindowAlive(windowId)) RaiseWindowEvent(*form, kWindowResizedEvent);
   if (IsFormWindowAlive(windowId) && (form->description.records[0].flags & kFlagVisible)) {
     ShowWindow(form->window, SW_SHOWNORMAL);
     UpdateWindow(form->window);
-  }
-  form->loaded = true;
-}
-
-void RunMessageLoop() {
-  runtime_state::EnterLoop();
-  HWND any;
-  if (LoadedFormWindows(&any, 1) == 0) return;
-  MSG message;
-  for (;;) {
-    BOOL got = GetMessageA(&message, nullptr, 0, 0);
-    if (got == -1) return;
-    if (got == 0) {
-      runtime_state::SetLastQuitCode(static_cast<int>(message.wParam));
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
   }
 }
 

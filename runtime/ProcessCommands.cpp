@@ -2,20 +2,6 @@
 
 #include <windows.h>
 
-#include "runtime/SystemCommands.h"
-
-void DelayWithEvents(int32_t milliseconds) {
-  if (milliseconds <= 0) return;
-  const ULONGLONG start = GetTickCount64();
-  for (;;) {
-    ProcessPendingEvents();
-    ProcessPendingEvents();
-    if (GetTickCount64() - start > static_cast<ULONGLONG>(milliseconds)) return;
-    ProcessPendingEvents();
-    ProcessPendingEvents();
-  }
-}
-
 bool RunProgram(const Text& commandLine, bool wait, std::optional<int32_t> showMode) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;

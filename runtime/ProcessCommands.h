@@ -1,14 +1,10 @@
 #pragma once
-// Process and timing commands of the run time.
+// Process commands of the run time.
 
 #include <cstdint>
 #include <optional>
 
 #include "base/Text.h"
-
-// Handles pending window events until more than `milliseconds` have passed; never sleeps.
-// Measured with the 64-bit tick count, so the wait ends on time across the 32-bit wrap.
-void DelayWithEvents(int32_t milliseconds);
 
 // Starts `commandLine` as given (no quoting added), in the current directory, without
 // handle inheritance. With wait, returns when the process has ended; otherwise after it is

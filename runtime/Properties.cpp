@@ -91,6 +91,8 @@ PropertyValue ReadCommon(const Target& t, int32_t property) {
   }
 }
 
+uint32_t WithFlag(uint32_t flags, uint32_t flag, bool set) { return set ? (flags | flag) : (flags & ~flag); }
+
 void WriteCommon(const Target& t, int32_t property, const PropertyValue& value) {
   if (t.record == nullptr) return;
   ControlRecord& r = *t.record;
@@ -102,11 +104,11 @@ void WriteCommon(const Target& t, int32_t property, const PropertyValue& value) 
     case kHeight: r.height = value.integer; break;
     case kTag: r.tag = value.text; return;
     case kVisible:
-      r.flags = value.integer ? (r.flags | kFlagVisible) : (r.flags & ~kFlagVisible);
+      r.flags = WithFlag(r.flags, kFlagVisible, value.integer != 0);
       if (w) ShowWindow(w, value.integer ? SW_SHOWNA : SW_HIDE);
       return;
     case kDisabled:
-      r.flags = value.integer ? (r.flags | kFlagDisabled) : (r.flags & ~kFlagDisabled);
+      r.flags = WithFlag(r.flags, kFlagDisabled, value.integer != 0);
       if (w) EnableWindow(w, value.integer ? FALSE : TRUE);
       return;
     default: return;  // the mouse pointer stays as stored

@@ -3,6 +3,7 @@
 // tag, visible, disabled, mouse pointer), 8 and up the class's own.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/Text.h"
@@ -17,7 +18,7 @@ struct PropertyValue {
 
   static PropertyValue OfInteger(int32_t v) { return {PropertyType::Integer, v, {}, {}}; }
   static PropertyValue OfLogical(bool v) { return {PropertyType::Logical, v ? 1 : 0, {}, {}}; }
-  static PropertyValue OfText(Text v) { return {PropertyType::Text, 0, static_cast<Text&&>(v), {}}; }
+  static PropertyValue OfText(Text v) { return {PropertyType::Text, 0, std::move(v), {}}; }
 };
 
 // element -1 is the whole property. Fatal errors: no window description for `window`
@@ -30,5 +31,5 @@ void WriteControlProperty(uint32_t window, uint32_t control, int32_t property, i
 
 // Shorthand for the text properties the handlers use.
 inline Text ReadControlText(uint32_t window, uint32_t control, int32_t property) {
-  return static_cast<Text&&>(ReadControlProperty(window, control, property, -1).text);
+  return std::move(ReadControlProperty(window, control, property, -1).text);
 }

@@ -1,5 +1,7 @@
 #include "runtime/RuntimeState.h"
 
+#include <utility>
+
 namespace {
 
 // Allocated once and never destroyed: nothing may run control destructors after ExitProcess.
@@ -41,7 +43,7 @@ void InstallForms(std::vector<WindowDescription> descriptions) {
   forms.clear();
   forms.resize(descriptions.size());  // never resized again: controls keep record pointers
   for (size_t i = 0; i < descriptions.size(); ++i) {
-    forms[i].description = static_cast<WindowDescription&&>(descriptions[i]);
+    forms[i].description = std::move(descriptions[i]);
     forms[i].controls.resize(forms[i].description.records.size());
   }
 }
@@ -88,7 +90,6 @@ void FormWindowGone(uint32_t windowId) {
 }
 
 void EnterLoop() { S().loopEntered = true; }
-bool LoopEntered() { return S().loopEntered; }
 int LastQuitCode() { return S().lastQuitCode; }
 void SetLastQuitCode(int code) { S().lastQuitCode = code; }
 void SetOleInitialized() { S().oleInitialized = true; }
@@ -99,13 +100,6 @@ bool OleInitialized() { return S().oleInitialized; }
 bool IsFormWindowAlive(uint32_t windowId) {
   FormInstance* form = runtime_state::FindForm(windowId);
   return form != nullptr && form->window != nullptr && IsWindow(form->window);
-}
-
-Control* FindControl(uint32_t windowId, uint32_t controlId) {
-  FormInstance* form = runtime_state::FindForm(windowId);
-  if (form == nullptr) return nullptr;
-  int index = runtime_state::FindRecord(*form, controlId);
-  return index < 0 ? nullptr : form->controls[static_cast<size_t>(index)].get();
 }
 
 int LoadedFormWindows(HWND* out, int capacity) {

@@ -16,7 +16,6 @@ struct FormInstance {
   WindowDescription description;
   std::vector<std::unique_ptr<Control>> controls;  // by record index; null until built
   HWND window = nullptr;                           // the form window while it exists
-  bool loaded = false;
 };
 
 namespace runtime_state {
@@ -41,7 +40,6 @@ const ControlClass* FindClass(uint16_t classNumber, uint16_t libraryNumber);
 // The form window with this identifier has had its final destruction.
 void FormWindowGone(uint32_t windowId);
 void EnterLoop();
-bool LoopEntered();
 int LastQuitCode();
 void SetLastQuitCode(int code);
 

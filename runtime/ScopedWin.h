@@ -1,5 +1,6 @@
 #pragma once
-// Owners of Windows resources (handles, keys, modules, GDI objects, icons, COM pointers) that close them on scope exit.
+// Owners of Windows resources (handles, keys, GDI objects and device contexts, icons, COM
+// pointers) that close or give them back on scope exit.
 
 #include <windows.h>
 
@@ -87,10 +88,44 @@ struct ComTraits {
 // A kernel handle; null and INVALID_HANDLE_VALUE both count as empty.
 using AutoHandle = scoped_detail::Owner<HANDLE, scoped_detail::HandleTraits>;
 using AutoRegKey = scoped_detail::Owner<HKEY, scoped_detail::RegKeyTraits>;
-using AutoModule = scoped_detail::Owner<HMODULE, scoped_detail::NullEmpty<HMODULE, FreeLibrary>>;
 using AutoIcon = scoped_detail::Owner<HICON, scoped_detail::NullEmpty<HICON, DestroyIcon>>;
 template <typename H = HGDIOBJ>
 using AutoGdiObject = scoped_detail::Owner<H, scoped_detail::GdiTraits<H>>;
+// A device context of its own (CreateCompatibleDC), deleted on scope exit.
+using AutoDC = scoped_detail::Owner<HDC, scoped_detail::NullEmpty<HDC, DeleteDC>>;
+
+// A window's device context (the screen's for a null window), released on scope exit.
+class ScopedGetDC {
+ public:
+  explicit ScopedGetDC(HWND hwnd) : hwnd_(hwnd), dc_(GetDC(hwnd)) {}
+  ScopedGetDC(const ScopedGetDC&) = delete;
+  ScopedGetDC& operator=(const ScopedGetDC&) = delete;
+  ~ScopedGetDC() {
+    if (dc_ != nullptr) ReleaseDC(hwnd_, dc_);
+  }
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND hwnd_;
+  HDC dc_;
+};
+
+// An object selected into a device context; the one it replaced goes back on scope exit.
+// Nothing is selected for a null context or object.
+class ScopedSelectObject {
+ public:
+  ScopedSelectObject(HDC dc, HGDIOBJ object)
+      : dc_(dc), previous_(dc != nullptr && object != nullptr ? SelectObject(dc, object) : nullptr) {}
+  ScopedSelectObject(const ScopedSelectObject&) = delete;
+  ScopedSelectObject& operator=(const ScopedSelectObject&) = delete;
+  ~ScopedSelectObject() {
+    if (previous_ != nullptr) SelectObject(dc_, previous_);
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
 
 // One reference to a COM object, released on scope exit.
 template <typename T>

@@ -1,8 +1,9 @@
-// The run time's start-up: the process entry point and InitializeRuntime.
+#include "runtime/Startup.h"
 
 #include <windows.h>
 #include <ole2.h>
 
+#include <utility>
 #include <vector>
 
 #include "base/Fatal.h"
@@ -75,7 +76,7 @@ void InitializeRuntime() {
     FatalError(kDescriptionUnreadable);
   }
   runtime_state::SetHandlers(program.handlers);
-  runtime_state::InstallForms(static_cast<std::vector<WindowDescription>&&>(descriptions));
+  runtime_state::InstallForms(std::move(descriptions));
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

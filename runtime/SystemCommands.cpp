@@ -1,9 +1,6 @@
 #include "runtime/SystemCommands.h"
 
-#include <shlobj.h>
 #include <windows.h>
-
-#include <cstring>
 
 #include "base/PathText.h"
 #include "runtime/ScopedWin.h"
@@ -23,14 +20,6 @@ HKEY RootKey(int32_t root) {
     default:
       return HKEY_CURRENT_USER;
   }
-}
-
-// One write of the whole block; a block of length 0 writes nothing and succeeds.
-bool WriteWhole(HANDLE file, ByteSpan block) {
-  if (block.size == 0) return true;
-  if (static_cast<DWORD>(block.size) != block.size) return false;  // beyond what one write takes
-  DWORD written = 0;
-  return WriteFile(file, block.data, static_cast<DWORD>(block.size), &written, nullptr) && written == block.size;
 }
 
 }  // namespace
@@ -75,73 +64,11 @@ bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& valu
 }
 
 Text GetStandardFolder(int32_t number) {
-  static const int kShellFolders[] = {CSIDL_PERSONAL,  CSIDL_FAVORITES, CSIDL_DESKTOPDIRECTORY, CSIDL_FONTS,
-                                      CSIDL_STARTMENU, CSIDL_PROGRAMS,  CSIDL_STARTUP,          CSIDL_APPDATA};
-  char buffer[MAX_PATH + 1] = {};
-  bool found = false;
-  if (number >= 1 && number <= 8) {
-    found = SHGetSpecialFolderPathA(nullptr, buffer, kShellFolders[number - 1], FALSE) != FALSE;
-  } else if (number == 9 || number == 10 || number == 11) {
-    // These return the needed size, larger than the buffer, when the path does not fit.
-    UINT n = number == 9    ? GetWindowsDirectoryA(buffer, MAX_PATH)
-             : number == 10 ? GetSystemDirectoryA(buffer, MAX_PATH)
-                            : GetTempPathA(MAX_PATH, buffer);
-    found = n > 0 && n < MAX_PATH;
-  }
-  if (!found) return Text();
-  buffer[MAX_PATH] = '\0';
-  Text path(buffer);
-  return path.IsEmpty() ? path : WithTrailingBackslash(path);
-}
-
-bool WriteBytesToFile(const Text& name, std::initializer_list<ByteSpan> blocks) {
-  if (name.IsEmpty()) return false;
-  AutoHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) return false;
-  for (const ByteSpan& block : blocks) {
-    if (!WriteWhole(file.Get(), block)) return false;
-  }
-  return true;
-}
-
-HeldFile::HeldFile(HeldFile&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-
-HeldFile& HeldFile::operator=(HeldFile&& other) noexcept {
-  if (this != &other) {
-    Release();
-    handle_ = other.handle_;
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
-
-HeldFile::~HeldFile() { Release(); }
-
-void HeldFile::Release() {
-  if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
-  handle_ = nullptr;
-}
-
-HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes) {
-  if (name.IsEmpty()) return HeldFile();
-  // No write or delete sharing: from here until Release nobody can change, replace or remove
-  // the file, yet a reader that lets writers share it can open it beside this handle.
-  AutoHandle file(CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid() || !WriteWhole(file.Get(), bytes)) return HeldFile();
-  return HeldFile(file.Detach());
-}
-
-void ProcessPendingEvents() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-    if (message.message == WM_QUIT) return;
-    if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) return;
-    if (message.message == WM_QUIT) {  // arrived between the two peeks: put it back
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
+  constexpr int32_t kTemporaryFolder = 11;
+  if (number != kTemporaryFolder) return Text();
+  char buffer[MAX_PATH] = {};
+  // A path that does not fit is answered with the size it needs, which is larger than the buffer.
+  const DWORD length = GetTempPathA(MAX_PATH, buffer);
+  if (length == 0 || length >= MAX_PATH) return Text();
+  return WithTrailingBackslash(Text(buffer, length));
 }

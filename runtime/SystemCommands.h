@@ -1,9 +1,9 @@
 #pragma once
-// Operating-system, registry and file commands of the run time. No Windows types here, so
-// the Installer can call them without <windows.h>.
+// Operating-system and registry commands of the run time. No Windows types here, so the
+// Installer can call them without <windows.h>.
 
 #include <cstdint>
-#include <initializer_list>
+#include <utility>
 
 #include "base/ByteSpan.h"
 #include "base/Text.h"
@@ -17,7 +17,7 @@ struct RegistryData {
   int32_t integer = 0;
   ByteSpan bytes;
 
-  static RegistryData OfText(Text v) { return {Kind::Text, static_cast<Text&&>(v), 0, {}}; }
+  static RegistryData OfText(Text v) { return {Kind::Text, std::move(v), 0, {}}; }
   static RegistryData OfInteger(int32_t v) { return {Kind::Integer, Text(), v, {}}; }
   static RegistryData OfBytes(ByteSpan v) { return {Kind::Bytes, Text(), 0, v}; }
 };
@@ -29,44 +29,6 @@ struct RegistryData {
 // was written; on failure the registry may hold keys created on the way, but no value.
 bool WriteRegistryValue(int32_t root, const Text& path, const RegistryData& value);
 
-// A standard folder, ending in "\"; the empty text when it cannot be found or does not fit
-// 260 bytes. 1 documents, 2 favourites, 3 desktop directory, 4 fonts, 5 start menu,
-// 6 programs, 7 start-up, 8 application data (current user's shell folders), 9 the Windows
-// directory, 10 the system directory, 11 the temporary folder; any other number: empty.
+// 11, the number of the temporary folder: its path ending in "\". The empty text for any
+// other number, and when the folder cannot be found or its path does not fit 260 bytes.
 Text GetStandardFolder(int32_t number);
-
-// Creates or empties the file, opened with no sharing, and writes the blocks in order.
-// False for an empty name (nothing created), when the file cannot be opened (nothing
-// written), or when a write fails (the file keeps what was written before).
-bool WriteBytesToFile(const Text& name, std::initializer_list<ByteSpan> blocks);
-
-// A file this process wrote and keeps open. While it is held, other handles may read it when
-// they let writers share it, but none may open it for writing, rename it or delete it.
-class HeldFile {
- public:
-  HeldFile() = default;
-  HeldFile(HeldFile&& other) noexcept;
-  HeldFile& operator=(HeldFile&& other) noexcept;
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  ~HeldFile();
-
-  bool IsHeld() const { return handle_ != nullptr; }
-  // Closes the file; nothing is held afterwards.
-  void Release();
-
- private:
-  friend HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes);
-  explicit HeldFile(void* handle) : handle_(handle) {}
-  void* handle_ = nullptr;  // the open file's handle, or null
-};
-
-// Creates or empties the file, opened for writing with read sharing only, writes `bytes` in one
-// write and keeps the file open in the result. Nothing is held for an empty name or when the
-// file cannot be opened (nothing created or written then), nor when the write fails (the file
-// is closed with what was written before).
-HeldFile WriteBytesToHeldFile(const Text& name, ByteSpan bytes);
-
-// Dispatches the thread's waiting messages, also those that arrive meanwhile, until the
-// queue is empty or the next message is WM_QUIT, which stays queued.
-void ProcessPendingEvents();

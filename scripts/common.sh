@@ -45,23 +45,22 @@ ensure_prefix() { # arch dir
   ) 9>"$dir.lock"
 }
 
-# Starts a private X server and exports DISPLAY; it stops when the calling shell exits.
+# Starts a private X server and exports DISPLAY; it stops when the calling shell exits. The
+# server takes a free display number itself and reports it (-displayfd), so scripts starting
+# at the same time never pick the same one.
 start_xvfb() {
-  local n
-  for n in $(seq 90 199); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    local pid=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      export DISPLAY=":$n"
-      trap "kill $pid 2>/dev/null" EXIT
-      return 0
-    fi
-  done
-  echo "could not start Xvfb" >&2
-  return 1
+  local dir number="" pid
+  dir=$(mktemp -d)
+  mkfifo "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+  pid=$!
+  read -r -t 20 number <"$dir/display" || true
+  rm -rf "$dir"
+  if [[ ! $number =~ ^[0-9]+$ ]] || ! kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null
+    echo "could not start Xvfb" >&2
+    return 1
+  fi
+  export DISPLAY=":$number"
+  trap "kill $pid 2>/dev/null" EXIT
 }

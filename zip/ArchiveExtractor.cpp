@@ -7,6 +7,7 @@
 #include "base/ArchiveLayout.h"
 #include "base/EntryNames.h"
 #include "base/PathText.h"
+#include "runtime/CodePage.h"
 #include "runtime/ScopedWin.h"
 #include "unzip.h"
 #include "zip/DestinationTree.h"
@@ -15,24 +16,11 @@
 
 namespace {
 
-constexpr UINT kGbk = 936;
 // An entry is a folder when either system that made the archive says so: Windows tools set
 // the DOS directory bit (0x10); Unix tools keep the file's mode in the high half, where a
 // folder's S_IFDIR is 0x40000000, and may leave the DOS bits clear.
 constexpr uint32_t kFolderDos = 0x10;
 constexpr uint32_t kFolderUnix = 0x40000000;
-
-// The bytes in the code page named, as UTF-16 in `out` (with a NUL after them); the number of
-// characters, or -1 for a sequence invalid in that code page or a text that does not fit.
-int Decode(const char* bytes, size_t length, UINT codePage, wchar_t* out, int capacity) {
-  int n = 0;
-  if (length > 0) {
-    n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), out, capacity - 1);
-    if (n <= 0) return -1;
-  }
-  out[n] = L'\0';
-  return n;
-}
 
 bool IsFolder(const wchar_t* path) {
   const DWORD attributes = GetFileAttributesW(path);
@@ -117,8 +105,8 @@ bool WriteFileEntry(unzFile archive, const ArchiveEntry& entry, DestinationTree&
 bool ExtractEntry(unzFile archive, const ArchiveEntry& entry, const uint8_t* bytes, DestinationTree& tree) {
   if (entry.flags & (kFlagEncrypted | kFlagStrongEncryption | kFlagMaskedHeaders)) return false;
   wchar_t name[MAX_PATH];
-  const int length = Decode(reinterpret_cast<const char*>(bytes + entry.nameOffset), entry.nameLength,
-                            (entry.flags & kFlagUtf8Name) ? CP_UTF8 : kGbk, name, MAX_PATH);
+  const int length = ToWide(reinterpret_cast<const char*>(bytes + entry.nameOffset), entry.nameLength,
+                            (entry.flags & kFlagUtf8Name) ? kCodePageUtf8 : kCodePageGbk, true, name, MAX_PATH);
   if (length < 0 || !IsSafeEntryName(name, static_cast<size_t>(length)) || !tree.Place(name, length)) return false;
   if (entry.externalAttributes & (kFolderDos | kFolderUnix)) return tree.PrepareFolders(length, true);
 
@@ -140,13 +128,13 @@ int32_t ExtractArchiveTo(const Text* archive, const Text* destination, const Pro
   };
 
   wchar_t archivePath[MAX_PATH];
-  if (Decode(archive->c_str(), archive->Length(), kGbk, archivePath, MAX_PATH) < 0) return early(-1);
+  if (ToWide(archive->c_str(), archive->Length(), kCodePageGbk, true, archivePath, MAX_PATH) < 0) return early(-1);
   const DWORD archiveAttributes = GetFileAttributesW(archivePath);
   if (archiveAttributes == INVALID_FILE_ATTRIBUTES || (archiveAttributes & FILE_ATTRIBUTE_DIRECTORY)) return early(-1);
 
   wchar_t root[MAX_PATH];
   const Text rootText = WithTrailingBackslash(*destination);
-  const int rootLength = Decode(rootText.c_str(), rootText.Length(), kGbk, root, MAX_PATH);
+  const int rootLength = ToWide(rootText.c_str(), rootText.Length(), kCodePageGbk, true, root, MAX_PATH);
   DestinationTree tree;
   if (destination->IsEmpty() || rootLength < 0 || !MakeFolderPath(root) || !tree.Begin(root, rootLength)) {
     return early(0);

@@ -25,7 +25,7 @@ class ZipControl final : public Control {
 std::unique_ptr<Control> MakeZipControl() { return std::unique_ptr<Control>(new ZipControl()); }
 
 const ControlClass kClasses[] = {
-    {1, "ZIP压缩", /*ownVisibility=*/true, /*raisesEvents=*/true, &MakeZipControl},
+    {1, /*ownVisibility=*/true, /*raisesEvents=*/true, &MakeZipControl},  // ZIP压缩
 };
 
 const SupportLibrary kCompressLibrary = {3, kClasses, 1, nullptr, nullptr};
@@ -45,7 +45,7 @@ bool RaiseProgress(void* context, int32_t percentage) {
   notice.argumentCount = 1;
   notice.arguments[0] = static_cast<uint32_t>(percentage);
   RaiseEvent(notice);
-  return !(notice.hasResult && notice.result == 0);
+  return !notice.hasResult || notice.result != 0;
 }
 
 }  // namespace

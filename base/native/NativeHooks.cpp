@@ -15,9 +15,7 @@ void* AllocateOrDie(size_t size) {
 
 void FreeMemory(void* block) { std::free(block); }
 
-void FatalError(const char* message) { FatalErrorWithCode(0, message); }
-
-void FatalErrorWithCode(int code, const char* message) {
-  std::fprintf(stderr, "fatal error %d: %s\n", code, message ? message : "");
+void FatalError(const char* message) {
+  std::fprintf(stderr, "fatal error: %s\n", message ? message : "");
   std::abort();
 }

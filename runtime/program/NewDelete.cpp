@@ -29,27 +29,36 @@ void operator delete[](void* block, std::size_t) noexcept { FreeMemory(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { FreeMemory(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { FreeMemory(block); }
 
+namespace {
+
+constexpr char kOutOfRangeMessage[] = "下标越界";
+constexpr char kPureVirtualMessage[] = "纯虚函数调用";
+constexpr char kLibraryErrorMessage[] = "标准库内部错误";
+
+}  // namespace
+
 namespace std {
 
-// Size overflows and failed allocations: out of memory. The others cannot be reached by
-// the program's code; they share the same end rather than a silent abort.
+// Size overflows and failed allocations: out of memory. An index outside a container has its
+// own message; the others cannot be reached by the program's code, and end the same way
+// under a message of their own rather than in a silent abort.
 [[noreturn]] void __throw_bad_alloc() { FatalError(kOutOfMemoryMessage); }
 [[noreturn]] void __throw_bad_array_new_length() { FatalError(kOutOfMemoryMessage); }
 [[noreturn]] void __throw_length_error(const char*) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_bad_exception() { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_bad_cast() { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_bad_typeid() { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_logic_error(const char*) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_domain_error(const char*) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_invalid_argument(const char*) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_out_of_range(const char*) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_runtime_error(const char*) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_range_error(const char*) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_overflow_error(const char*) { FatalError(kOutOfMemoryMessage); }
-[[noreturn]] void __throw_underflow_error(const char*) { FatalError(kOutOfMemoryMessage); }
+[[noreturn]] void __throw_out_of_range(const char*) { FatalError(kOutOfRangeMessage); }
+[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) { FatalError(kOutOfRangeMessage); }
+[[noreturn]] void __throw_bad_exception() { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_bad_cast() { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_bad_typeid() { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_logic_error(const char*) { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_domain_error(const char*) { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_invalid_argument(const char*) { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_runtime_error(const char*) { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_range_error(const char*) { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_overflow_error(const char*) { FatalError(kLibraryErrorMessage); }
+[[noreturn]] void __throw_underflow_error(const char*) { FatalError(kLibraryErrorMessage); }
 
 }  // namespace std
 
 // Called for a pure virtual function; without it the call would jump to address 0.
-extern "C" [[noreturn]] void __cxa_pure_virtual() { FatalError(kOutOfMemoryMessage); }
+extern "C" [[noreturn]] void __cxa_pure_virtual() { FatalError(kPureVirtualMessage); }

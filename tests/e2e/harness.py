@@ -37,6 +37,19 @@ def check_equal(actual, expected, what):
         raise TestFailure("%s: expected %r, got %r" % (what, expected, actual))
 
 
+def poll(what, probe, timeout=30, interval=0.2):
+    """Calls probe() until it gives a true value, and returns that value; a TestFailure naming
+    `what` when none came within `timeout` seconds."""
+    deadline = time.time() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.time() > deadline:
+            raise TestFailure("%s: not within %d s" % (what, timeout))
+        time.sleep(interval)
+
+
 def _die_with_parent():
     # A harness killed outright (a CTest timeout) must not leave X servers or Wine behind.
     try:

@@ -7,14 +7,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 import harness
-from harness import check, check_equal
-
-DEFAULT = "D:\\Program Files\\Pellora\\"
-PROMPT = "请选择安装位置"
-UNINSTALL = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrava"
+from harness import check, check_equal, poll
+from start_window import FOLDER, PROMPT, UNINSTALL_KEY, in_foreground
 
 
 def installer_exe(s):
@@ -33,22 +29,6 @@ def folder_box(win):
     return boxes[0].text
 
 
-def top_record(s, hwnd):
-    """The probe's raw record of a top-level window (it also tells the foreground window)."""
-    _, records = s.probe("windows", "--exe", installer_exe(s))
-    return next((r for r in records if r["kind"] == "W" and r["hwnd"] == hwnd), None)
-
-
-def poll(condition, what, timeout=30):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise harness.TestFailure("%s: not within %d s" % (what, timeout))
-
-
 def wait_picker(s, timeout=60):
     # The caption is the system's own; the picker is the installer's dialog-class window.
     return s.wait_window(exe=installer_exe(s), cls="#32770", timeout=timeout)
@@ -60,8 +40,8 @@ def open_picker(s, win):
 
 
 def picker_gone(s):
-    return poll(lambda: not s.windows(exe=installer_exe(s), cls="#32770", children=False),
-                "the picker to close")
+    return poll("the picker to close",
+                lambda: not s.windows(exe=installer_exe(s), cls="#32770", children=False))
 
 
 def tree_items(s, tree):
@@ -112,7 +92,7 @@ def check_enabled_again(s):
     def enabled_window():
         win = main_window(s)
         return win if win.enabled else None
-    return poll(enabled_window, "the start window enabled again")
+    return poll("the start window enabled again", enabled_window)
 
 
 def choosing_a_folder_in_the_picker(args):
@@ -148,9 +128,9 @@ def cancelling_keeps_the_folder(args):
                 s.click_control(picker.find(text="取消")[0])
             picker_gone(s)
             win = check_enabled_again(s)
-            check_equal(folder_box(win), DEFAULT, "folder box after cancelling with %s" % how)
-            poll(lambda: (top_record(s, win.hwnd) or {}).get("foreground") == "1",
-                 "the start window in the foreground after %s" % how)
+            check_equal(folder_box(win), FOLDER, "folder box after cancelling with %s" % how)
+            poll("the start window in the foreground after %s" % how,
+                 lambda: in_foreground(s, win.hwnd, installer_exe(s)))
             focus = main_window(s).focus
             check(focus == win.hwnd or focus in [c.hwnd for c in win.children],
                   "the start window active again after %s (focus %s)" % (how, focus))
@@ -163,15 +143,15 @@ def virtual_items_leave_the_folder(args):
         for item in ("我的电脑", "回收站"):
             choose(s, win, item)
             win = check_enabled_again(s)
-            check_equal(folder_box(win), DEFAULT, "folder box after choosing %s" % item)
+            check_equal(folder_box(win), FOLDER, "folder box after choosing %s" % item)
 
 
 # -- installing into a chosen folder ------------------------------------------------------------
 
 def started_marker(s):
     path = os.path.join(s.temp, "vorrel-started.txt")
-    return poll(lambda: os.path.isfile(path) and os.path.getsize(path) > 0 and
-                open(path, "rb").read().decode("gbk"), "the installed program to start")
+    return poll("the installed program to start",
+                lambda: os.path.isfile(path) and os.path.getsize(path) > 0 and open(path, "rb").read().decode("gbk"))
 
 
 def shortcut_target(s):
@@ -186,7 +166,7 @@ def shortcut_target(s):
 
 
 def registry(s, name):
-    value = s.reg_query(UNINSTALL, name)
+    value = s.reg_query(UNINSTALL_KEY, name)
     check(value is not None, "registry value %s missing" % name)
     return value[1]
 
@@ -235,8 +215,8 @@ def browse_during_installation(s, args, click_browse):
           "extracted into exactly one folder (Documents: %s, default: %s)" % (into_documents, into_default))
     check(os.path.isdir(os.path.join(s.d_root, "Program Files", "Pellora")),
           "the default folder tree was made before the browse click")
-    check_equal(registry(s, "DisplayIcon"), DEFAULT + "Vorrel.exe", "DisplayIcon")
-    check_equal(registry(s, "UninstallString"), '"%sUninstall.exe"' % DEFAULT, "UninstallString")
+    check_equal(registry(s, "DisplayIcon"), FOLDER + "Vorrel.exe", "DisplayIcon")
+    check_equal(registry(s, "UninstallString"), '"%sUninstall.exe"' % FOLDER, "UninstallString")
     check_completion(s, documents_folder(s))
     return "documents" if into_documents else "default"
 
@@ -261,9 +241,9 @@ def browse_clicked_during_the_completion_wait(args):
         s.click_control(install)
         # The extraction handles no window messages, so a click made once the first file is
         # there waits in the queue until the one-second wait at 100 per cent.
-        poll(lambda: any(files for _, _, files in
-                         os.walk(os.path.join(s.d_root, "Program Files", "Pellora"))),
-             "the extraction to begin", timeout=60)
+        poll("the extraction to begin",
+             lambda: any(files for _, _, files in os.walk(os.path.join(s.d_root, "Program Files", "Pellora"))),
+             timeout=60)
         s.click_control(browse)
 
     with harness.session(args) as s:
@@ -285,7 +265,7 @@ def browse_click_waiting_at_the_pass_before_extraction(args):
                                     s.windows_path(archive), "120000"],
                                    env=s.env("-all"), stdin=subprocess.DEVNULL, stdout=out,
                                    stderr=subprocess.DEVNULL)
-        poll(lambda: out.seek(0) == 0 and out.read().startswith(b"Y"), "the click watcher")
+        poll("the click watcher", lambda: out.seek(0) == 0 and out.read().startswith(b"Y"))
         s.click_control(install)
         check_equal(watcher.wait(120), 0, "posting the browse click")
         out.close()

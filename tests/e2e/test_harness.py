@@ -5,8 +5,7 @@ import sys
 
 import harness
 from harness import check, check_equal
-
-FOLDER = "D:\\Program Files\\Pellora\\"
+from start_window import CONTROLS, ERROR_TITLE, FOLDER, TITLE, fatal_text
 
 
 def harness_reads_windows(args):
@@ -14,10 +13,9 @@ def harness_reads_windows(args):
         s.start()
         win = s.wait_window()
         s.screenshot("stand-in")
-        check_equal(win.text, "Vorrel安装", "title")
+        check_equal(win.text, TITLE, "title")
         check_equal(win.rect, (301, 332, 723, 435), "window rectangle")
-        for text, rect in (("安装位置:", (2, 32, 64, 26)), (FOLDER, (67, 32, 312, 26)),
-                           ("选择", (380, 32, 40, 26)), ("安装", (160, 64, 96, 32))):
+        for text, rect in CONTROLS:
             check_equal([c.text for c in win.at(rect)], [text], "control at %r" % (rect,))
         # A real click reaches the button.
         s.click_control(win.find("安装")[0])
@@ -51,10 +49,10 @@ def harness_types_pastes_and_closes(args):
 def harness_sees_error_box(args):
     with harness.session(args) as s:
         s.start(["--fail"])
-        box = s.wait_window(title="错误")
+        box = s.wait_window(title=ERROR_TITLE)
         texts = [c.text for c in box.children]
-        check("运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n" in texts, "box texts: %r" % texts)
-        s.press("错误", "确定")
+        check(fatal_text("载入启动窗口失败") in texts, "box texts: %r" % texts)
+        s.press(ERROR_TITLE, "确定")
         check_equal(s.wait_exit(), 255, "exit code")
 
 

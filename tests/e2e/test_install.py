@@ -12,15 +12,14 @@ import time
 import zipfile
 
 import harness
-from harness import check, check_equal
+from harness import check, check_equal, poll
+from start_window import BOX_MESSAGE, BOX_TITLE, ERROR_TITLE, FOLDER, INSTALL, click_at, fatal_text
+from start_window import UNINSTALL_KEY as KEY
 
-FOLDER = "D:\\Program Files\\Pellora\\"
 CHINESE_FOLDER = "D:\\程序\\测试安装\\"
 TRAIL_BYTE_FOLDER = "D:\\程序\\錦\\"  # 錦 is E5 5C in GBK
-KEY = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrava"
-INSTALL = (160, 64, 96, 32)  # the install button in the window's client area
 INSTALL_TIME = 180  # from the click to the end of the process, on a loaded machine
-FATAL_TEXT = "运行时出错!\r\n\r\n错误信息：指定窗口尚未载入\r\n"
+FATAL_TEXT = fatal_text("指定窗口尚未载入")
 
 
 # -- helpers --------------------------------------------------------------------------------
@@ -46,7 +45,7 @@ def install_spot(win, dx, dy):
 
 
 def click_install(s, win):
-    s.click(*install_spot(win, INSTALL[2] // 2, INSTALL[3] // 2))
+    click_at(s, win, INSTALL)
 
 
 def pixel(s, x, y):
@@ -102,17 +101,14 @@ def marker_path(s):
 
 def wait_marker(s, timeout=60):
     """The started program's command line and current folder."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
+    def lines():
         try:
             with open(marker_path(s), "rb") as f:
-                lines = f.read().decode("gbk").split("\r\n")
-            if len(lines) >= 3:
-                return lines[0], lines[1]
+                found = f.read().decode("gbk").split("\r\n")
         except OSError:
-            pass
-        time.sleep(0.2)
-    raise harness.TestFailure("the installed Vorrel.exe did not start within %d s" % timeout)
+            return None
+        return (found[0], found[1]) if len(found) >= 3 else None
+    return poll("the installed Vorrel.exe to start", lines, timeout=timeout)
 
 
 def shortcut(s):
@@ -147,15 +143,12 @@ def fails_visibly(s, win, caption):
     """After a click on 安装: the failure box, and once it is closed the window stays with
     this caption (or one of these) and the install button does nothing more; closing the
     window ends with 0."""
-    box = s.wait_window(title="告警 :", timeout=INSTALL_TIME)
+    box = s.wait_window(title=BOX_TITLE, timeout=INSTALL_TIME)
     s.screenshot("failure-box")
     texts = [c.text for c in box.children if c.visible and c.text]
-    check_equal(texts, ["安装失败！", "确定"], "the failure box's texts")
-    s.press("告警 :", "确定")
-    deadline = time.time() + 30
-    while s.windows(title="告警 :", children=False) and time.time() < deadline:
-        time.sleep(0.2)
-    check_equal(s.windows(title="告警 :", children=False), [], "failure box after 确定")
+    check_equal(texts, [BOX_MESSAGE, "确定"], "the failure box's texts")
+    s.press(BOX_TITLE, "确定")
+    poll("the failure box to close after 确定", lambda: not s.windows(title=BOX_TITLE, children=False))
     win = s.refresh(win)
     check(win is not None and win.visible, "the start window is gone")
     captions = [b.text for b in win.at(INSTALL)]
@@ -163,7 +156,7 @@ def fails_visibly(s, win, caption):
           "install button caption: expected %r, got %r" % (caption, captions))
     click_install(s, win)
     time.sleep(2)
-    check_equal(s.windows(title="告警 :", children=False), [], "a box after a second click")
+    check_equal(s.windows(title=BOX_TITLE, children=False), [], "a box after a second click")
     check(s.running(), "the program ended after the failure")
     s.close_window(win)
     check_equal(s.wait_exit(), 0, "exit code after closing the window")
@@ -196,8 +189,7 @@ def check_planted_untouched(s, path, planted):
 
 
 def probe_in_session(s, *args):
-    """A probe that keeps running beside the program; returns it with its output file once
-    it has printed its first line."""
+    """A probe that keeps running beside the program, and the file its output goes to."""
     out = tempfile.TemporaryFile()
     proc = subprocess.Popen([s.loader, s.probe_exe] + [str(a) for a in args], env=s.env("-all"),
                             stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.DEVNULL,
@@ -206,15 +198,14 @@ def probe_in_session(s, *args):
 
 
 def wait_probe_line(proc, out, prefix, timeout=60):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
+    def line():
         out.seek(0)
-        for line in out.read().decode("utf-8", "replace").splitlines():
-            if line.startswith(prefix):
-                return harness.parse_records(line)[0]
+        for text in out.read().decode("utf-8", "replace").splitlines():
+            if text.startswith(prefix):
+                return harness.parse_records(text)[0]
         check(proc.poll() is None, "the probe ended early (%s)" % proc.poll())
-        time.sleep(0.1)
-    raise harness.TestFailure("the probe printed no %r within %d s" % (prefix, timeout))
+        return None
+    return poll("a line %r from the probe" % prefix, line, timeout=timeout, interval=0.1)
 
 
 # -- cases ----------------------------------------------------------------------------------
@@ -319,16 +310,13 @@ def missing_drive_shows_failure_box(args):
         win = s.wait_window()
         for attempt in (1, 2):
             click_install(s, win)
-            box = s.wait_window(title="告警 :")
+            box = s.wait_window(title=BOX_TITLE)
             s.screenshot("failure-box-%d" % attempt)
             texts = [c.text for c in box.children if c.visible and c.text]
-            check("安装失败！" in texts, "failure box texts: %r" % texts)
-            check_equal([t for t in texts if t != "安装失败！"], ["确定"], "the box's buttons")
-            s.press("告警 :", "确定")
-            deadline = time.time() + 30
-            while s.windows(title="告警 :", children=False) and time.time() < deadline:
-                time.sleep(0.2)
-            check_equal(s.windows(title="告警 :", children=False), [], "failure box after 确定")
+            check(BOX_MESSAGE in texts, "failure box texts: %r" % texts)
+            check_equal([t for t in texts if t != BOX_MESSAGE], ["确定"], "the box's buttons")
+            s.press(BOX_TITLE, "确定")
+            poll("the failure box to close after 确定", lambda: not s.windows(title=BOX_TITLE, children=False))
             win = s.refresh(win)
             check(win is not None and win.enabled, "the start window is gone or disabled")
             buttons = win.at(INSTALL)
@@ -354,26 +342,15 @@ def closing_during_wait_is_fatal(args):
         # The first extracted file shows that the flow is past its one pass over pending
         # messages; the close then waits in the queue until the one-second wait handles it.
         first = s.windows_path(os.path.join(install_root(s), "config.ini"))
-        out = tempfile.TemporaryFile()
-        closer = subprocess.Popen([s.loader, s.probe_exe, "closewhen", win.hwnd, first, "150000"],
-                                  env=s.env("-all"), stdin=subprocess.DEVNULL, stdout=out,
-                                  stderr=subprocess.DEVNULL, preexec_fn=harness._die_with_parent)
-        deadline = time.time() + 60
-        while time.time() < deadline:
-            out.seek(0)
-            if out.read().startswith(b"Y"):
-                break
-            check(closer.poll() is None, "the closing probe ended early (%s)" % closer.poll())
-            time.sleep(0.1)
-        else:
-            raise harness.TestFailure("the closing probe did not start")
+        closer, out = probe_in_session(s, "closewhen", win.hwnd, first, 150000)
+        wait_probe_line(closer, out, "Y")
         click_install(s, win)
-        box = s.wait_window(title="错误", timeout=INSTALL_TIME)
+        box = s.wait_window(title=ERROR_TITLE, timeout=INSTALL_TIME)
         s.screenshot("error-box")
         check_equal(closer.wait(30), 0, "the closing probe's result")
         texts = [c.text.replace("\r\n", "\n") for c in box.children]
         check(FATAL_TEXT.replace("\r\n", "\n") in texts, "error box texts: %r" % texts)
-        s.press("错误", "确定")
+        s.press(ERROR_TITLE, "确定")
         check_equal(s.wait_exit(), 255, "exit code (-1)")
         check(not os.path.exists(os.path.join(s.desktop, "Vorrel.lnk")), "Vorrel.lnk was made")
         check(not os.path.exists(marker_path(s)), "Vorrel.exe was started")

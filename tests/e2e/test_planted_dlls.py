@@ -9,6 +9,7 @@ import sys
 
 import harness
 from harness import check, check_equal
+from start_window import BROWSE, INSTALL, click_at
 
 PLANTED = [
     "dbghelp.dll", "shlwapi.dll", "windowscodecs.dll", "gdiplus.dll", "msimg32.dll", "mpr.dll",
@@ -16,15 +17,6 @@ PLANTED = [
     "comctl32.dll", "comdlg32.dll", "uxtheme.dll", "version.dll", "shfolder.dll", "wshom.ocx",
     "scrrun.dll", "propsys.dll", "dwmapi.dll", "imm32.dll", "winmm.dll", "msvcrt.dll",
 ]
-BROWSE = (380, 32, 40, 26)
-INSTALL = (160, 64, 96, 32)
-
-
-def click_record_rect(s, win, rect):
-    left, top, width, height = rect
-    x = win.client[0] + left + width // 2
-    y = min(win.client[1] + top + height // 2, win.client[3] - 3)
-    s.click(x, y)
 
 
 def planted_libraries_are_not_loaded(args):
@@ -34,13 +26,13 @@ def planted_libraries_are_not_loaded(args):
         s.start(winedebug="+pid,+loaddll")
         win = s.wait_window()
         # Browse (the folder picker, then the directory test of its empty answer) ...
-        click_record_rect(s, win, BROWSE)
+        click_at(s, win, BROWSE)
         picker = s.wait_window(title="选择文件夹", timeout=30)
         s.screenshot("folder-picker")
         s.close_window(picker)
         # ... and a whole installation (folder tree, registry, extraction, shortcut, start).
         win = s.wait_window()
-        click_record_rect(s, win, INSTALL)
+        click_at(s, win, INSTALL)
         check_equal(s.wait_exit(timeout=180), 0, "exit code of the installation")
 
         markers = sorted(f for f in os.listdir(s.exe_dir) if f.startswith("planted-"))
@@ -91,7 +83,7 @@ def imported_libraries(path):
         for size, address, raw_size, raw in sections:
             if address <= rva < address + max(size, raw_size):
                 return raw + rva - address
-        raise TestFailure("import table address 0x%x outside every section" % rva)
+        raise harness.TestFailure("import table address 0x%x outside every section" % rva)
 
     names, at = [], offset(import_rva)
     while at + 20 <= len(data):

@@ -7,34 +7,13 @@ import sys
 import time
 
 import harness
-from harness import check, check_equal
+from harness import check, check_equal, poll
+from start_window import (BOX_MESSAGE, BOX_TITLE, BROWSE, CONTROLS, INSTALL, SIZE, TITLE, control_at,
+                          in_foreground, texts_under, top_record)
 
-TITLE = "Vorrel安装"
-SIZE = (422, 103)
 WS_MINIMIZE = 0x20000000
 SW_RESTORE = 9
 BUTTON = 30  # the title bar's buttons are squares at its right end: minimise, then close
-# Text and rectangle (left, top, width, height in the client area) of each control.
-CONTROLS = [
-    ("安装位置:", (2, 32, 64, 26)),
-    ("D:\\Program Files\\Pellora\\", (67, 32, 312, 26)),
-    ("选择", (380, 32, 40, 26)),
-    ("安装", (160, 64, 96, 32)),
-]
-BOX_TITLE = "告警 :"
-BOX_MESSAGE = "安装失败！"
-
-
-def poll(what, probe, timeout=30, interval=0.3):
-    """probe() until it gives a true value; that value."""
-    deadline = time.time() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.time() > deadline:
-            raise harness.TestFailure("%s: not within %d s" % (what, timeout))
-        time.sleep(interval)
 
 
 def title_bar(win):
@@ -50,21 +29,6 @@ def button_centre(bar, index_from_right):
     x = right - 1 - BUTTON * index_from_right - BUTTON // 2
     check(x > left, "title bar too narrow for its buttons: %r" % (bar,))
     return x, top + 1 + BUTTON // 2
-
-
-def control(win, text, rect):
-    found = win.at(rect)
-    check(len(found) == 1, "one control expected at %r (%r), found %r" % (rect, text, found))
-    return found[0]
-
-
-def texts_under(win, ctl):
-    texts, parents = [ctl.text], {ctl.hwnd}
-    for child in win.children:
-        if child.parent in parents:
-            parents.add(child.hwnd)
-            texts.append(child.text)
-    return texts
 
 
 def fresh(s, win):
@@ -108,15 +72,6 @@ def close_button_ends_with_0(args):
         check_equal(s.wait_exit(), 0, "exit code after the close button")
 
 
-def top_record(s, hwnd):
-    """The probe's raw record of a top-level window (it carries style and foreground)."""
-    _, records = s.probe("windows")
-    for rec in records:
-        if rec["kind"] == "W" and rec["hwnd"] == hwnd:
-            return rec
-    return None
-
-
 def minimised(s, hwnd):
     rec = top_record(s, hwnd)
     return rec is not None and int(rec["style"], 16) & WS_MINIMIZE != 0
@@ -137,7 +92,7 @@ def minimise_button_minimises_and_restore_returns(args):
         check(back.visible, "the restored window is hidden")
         check_equal(title_bar(back).rect, title_bar(win).rect, "title bar after restoring")
         for text, rect in CONTROLS:
-            check(text in texts_under(back, control(back, text, rect)), "control %r after restoring" % text)
+            check(text in texts_under(back, control_at(back, rect)), "control %r after restoring" % text)
         s.screenshot("restored")
 
 
@@ -159,7 +114,7 @@ def dragging_the_title_moves_the_window(args):
         check_equal(moved.size(), SIZE, "size after dragging")
         check(moved.enabled and s.running(), "the window after dragging")
         # The controls moved with it.
-        install = control(moved, "安装", CONTROLS[3][1])
+        install = control_at(moved, INSTALL)
         check_equal(install.screen[:2], (expected[0] + 160, expected[1] + 64), "install button on the screen")
 
 
@@ -174,8 +129,8 @@ def failure_box_is_modal_and_returns_to_the_window(args):
     with harness.session(args, d_drive=False) as s:
         win = start(s)
         exe = win.exe
-        install = control(win, "安装", CONTROLS[3][1])
-        browse = control(win, "选择", CONTROLS[2][1])
+        install = control_at(win, INSTALL)
+        browse = control_at(win, BROWSE)
         s.click_control(install)
         box = s.wait_window(title=BOX_TITLE, timeout=30)
         s.screenshot("failure-box")
@@ -206,18 +161,16 @@ def failure_box_is_modal_and_returns_to_the_window(args):
             time.sleep(0.5)
         win = fresh(s, win)
         check(not win.enabled, "the start window became enabled under the box")
-        check("安装" in texts_under(win, control(win, "安装", CONTROLS[3][1])), "install caption")
+        check("安装" in texts_under(win, control_at(win, INSTALL)), "install caption")
 
-        check(poll("the box in the foreground",
-                   lambda: (top_record(s, box.hwnd) or {}).get("foreground") == "1", timeout=10),
+        check(poll("the box in the foreground", lambda: in_foreground(s, box.hwnd), timeout=10),
               "the box lost the foreground")
         s.keys("Return")
         poll("the box closed by Enter", lambda: not _box(s, exe), timeout=15)
         win = poll("the start window enabled and active again",
-                   lambda: (lambda w: w if w and w.enabled and
-                                     top_record(s, w.hwnd)["foreground"] == "1" else None)(s.refresh(win)),
+                   lambda: (lambda w: w if w and w.enabled and in_foreground(s, w.hwnd) else None)(s.refresh(win)),
                    timeout=15)
-        install = control(win, "安装", CONTROLS[3][1])
+        install = control_at(win, INSTALL)
         check(install.enabled and "安装" in texts_under(win, install), "install button after the box: %r" % install)
 
         # It still works: the same box once more, closed by Esc this time.
@@ -262,7 +215,7 @@ def title_bar_drawn_and_controls_uncovered(args):
         bar = title_bar(win)
         check(bar.rect[1] + bar.rect[3] <= 32, "title bar reaches down to y=%d" % (bar.rect[1] + bar.rect[3]))
         for text, rect in CONTROLS:
-            ctl = control(win, text, rect)
+            ctl = control_at(win, rect)
             check(not _overlap(bar.rect, ctl.rect), "title bar %r covers %r at %r" % (bar.rect, text, ctl.rect))
             check(ctl.visible, "%r hidden" % text)
         # Regions inside the window: the whole bar, the title between icon and buttons, each

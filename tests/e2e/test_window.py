@@ -5,36 +5,16 @@ import sys
 
 import harness
 from harness import check, check_equal
+from start_window import (CONTROLS, ERROR_TITLE, FOLDER, FOLDER_BOX, SIZE, WS_TABSTOP, control_at,
+                          fatal_text, texts_under)
 
-FOLDER = "D:\\Program Files\\Pellora\\"
-# Text and rectangle (left, top, width, height in the client area) of each visible control.
-CONTROLS = [
-    ("安装位置:", (2, 32, 64, 26)),
-    (FOLDER, (67, 32, 312, 26)),
-    ("选择", (380, 32, 40, 26)),
-    ("安装", (160, 64, 96, 32)),
-]
-FATAL_TEXT = "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n"
-
-
-def control_at(win, rect):
-    """The control at the record's rectangle, and the texts that it and its descendants hold."""
-    found = win.at(rect)
-    check(len(found) == 1, "one control expected at %r, found %r in %r" % (rect, found, win))
-    control = found[0]
-    texts, parents = [control.text], {control.hwnd}
-    for child in win.children:
-        if child.parent in parents:
-            parents.add(child.hwnd)
-            texts.append(child.text)
-    return control, texts
+FATAL_TEXT = fatal_text("载入启动窗口失败")
 
 
 def folder_text(s, win):
     win = s.refresh(win)
     check(win is not None, "the start window is gone")
-    _, texts = control_at(win, CONTROLS[1][1])
-    return [t for t in texts if t]
+    return [t for t in texts_under(win, control_at(win, FOLDER_BOX)) if t]
 
 
 def window_centred_with_its_controls(args):
@@ -42,19 +22,22 @@ def window_centred_with_its_controls(args):
         s.start()
         win = s.wait_window()
         s.screenshot("start-window")
-        check_equal(win.size(), (422, 103), "outer size")
-        check_equal(win.rect[:2], ((1024 - 422) // 2, (768 - 103) // 2), "top-left corner")
+        check_equal(win.size(), SIZE, "outer size")
+        check_equal(win.rect[:2], ((1024 - SIZE[0]) // 2, (768 - SIZE[1]) // 2), "top-left corner")
         for text, rect in CONTROLS:
-            _, texts = control_at(win, rect)
+            texts = texts_under(win, control_at(win, rect))
             check(text in texts, "control at %r shows %r, expected %r" % (rect, texts, text))
         check(win.enabled, "the window is disabled")
+        # The records ask for no tab stop (flags bit 2), so none of the controls is one.
+        tab_stops = [c for c in win.children if c.style & WS_TABSTOP]
+        check_equal(tab_stops, [], "controls that are tab stops")
 
 
 def folder_box_refuses_editing(args):
     with harness.session(args) as s:
         s.start()
         win = s.wait_window()
-        box, _ = control_at(win, CONTROLS[1][1])
+        box = control_at(win, FOLDER_BOX)
         s.click_control(box)
         check_equal(s.refresh(win).focus, box.hwnd, "keyboard focus after clicking the box")
         s.keys("End")
@@ -83,7 +66,7 @@ def closing_the_window_exits_with_0(args):
 def missing_start_window_is_fatal(args):
     with harness.session(args) as s:
         s.start()
-        box = s.wait_window(title="错误")
+        box = s.wait_window(title=ERROR_TITLE)
         s.screenshot("error-box")
         texts = [c.text for c in box.children]
         # Wine's message box keeps the text's CR LF pairs; accept a box that shows bare LFs.
@@ -93,7 +76,7 @@ def missing_start_window_is_fatal(args):
         exe = box.exe
         others = [w for w in s.windows(exe=exe, children=False) if w.hwnd != box.hwnd]
         check_equal(others, [], "other windows of the program")
-        s.press("错误", "确定")
+        s.press(ERROR_TITLE, "确定")
         check_equal(s.wait_exit(), 255, "exit code (-1)")
 
 

@@ -24,3 +24,11 @@ inline std::string ReadWholeFile(const std::string& path) {
   }
   return text;
 }
+
+// Creates or empties the file and writes `content`; false when that fails.
+inline bool WriteWholeFile(const std::string& path, const std::string& content) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = std::fwrite(content.data(), 1, content.size(), f) == content.size();
+  return std::fclose(f) == 0 && written;
+}

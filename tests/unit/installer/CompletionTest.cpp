@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "BuiltControls.h"
 #include "TestFiles.h"
 #include "installer/Handlers.h"
 #include "installer/StartWindowFixture.h"
 #include "runtime/Com.h"
 #include "runtime/Controls.h"
+#include "runtime/Startup.h"
 #include "zip/ZipComponent.h"
 
 namespace {

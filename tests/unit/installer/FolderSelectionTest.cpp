@@ -20,7 +20,7 @@ std::string askedPath;
 bool askedNull = false;
 int directoryAnswer = 0;
 
-int StubDirectoryTest(const char* path) {
+BOOL WINAPI StubDirectoryTest(LPCSTR path) {
   askedNull = path == nullptr;
   askedPath = path ? path : "";
   return directoryAnswer;
@@ -45,7 +45,11 @@ class BrowseAnswer : public testing::TestWithParam<AnswerCase> {
 TEST_P(BrowseAnswer, DecidesWhatTheFolderBoxShows) {
   const AnswerCase& c = GetParam();
   directoryAnswer = c.directoryAnswer;
-  ApplyBrowseAnswer(Text(c.answer), StubDirectoryTest);
+  askedNull = false;
+  askedPath = "<not asked>";
+  ReplacedFunctions replaced;
+  replaced.Replace("PathIsDirectoryA", &StubDirectoryTest);
+  ApplyBrowseAnswer(Text(c.answer));
   if (c.tested) {
     EXPECT_FALSE(askedNull);
     EXPECT_EQ(askedPath, c.tested);
@@ -88,24 +92,16 @@ TEST(IsFolder, TrueOnlyForAnExistingDirectory) {
   RemoveDirectoryA(dir.c_str());
 }
 
-bool directoryTestGotNull = false;
-int directoryTestAnswer = 0;
-
-BOOL WINAPI AnswerDirectoryTest(LPCSTR path) {
-  directoryTestGotNull = path == nullptr;
-  return directoryTestAnswer;
-}
-
 TEST(IsFolder, OnlyTheAnswerSixteenCounts) {
   ReplacedFunctions replaced;
-  replaced.Replace("PathIsDirectoryA", &AnswerDirectoryTest);
+  replaced.Replace("PathIsDirectoryA", &StubDirectoryTest);
   for (int answer : {16, 0, 1, 17, 48}) {
-    directoryTestAnswer = answer;
+    directoryAnswer = answer;
     EXPECT_EQ(IsFolder(Text("C:\\Games")), answer == 16) << answer;
   }
-  directoryTestAnswer = 0;
+  directoryAnswer = 0;
   EXPECT_FALSE(IsFolder(Text()));
-  EXPECT_TRUE(directoryTestGotNull) << "the empty text goes as a null pointer";
+  EXPECT_TRUE(askedNull) << "the empty text goes as a null pointer";
 }
 
 // The real picker, driven from inside its own modal loop by a timer of the test's thread:

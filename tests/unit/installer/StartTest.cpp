@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "BuiltControls.h"
 #include "TestFiles.h"
 #include "installer/Handlers.h"
 #include "installer/StartInstaller.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr char kCaseFlag[] = "--start-case=";
+constexpr uint32_t kWindowRecord = 0x06010000;  // the start window's own record
 constexpr UINT kCaseReturned = 3;
 
 std::string report;

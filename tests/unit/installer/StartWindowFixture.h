@@ -4,6 +4,7 @@
 #include "installer/InstallerWindow.h"
 #include "runtime/Lifecycle.h"
 #include "runtime/Properties.h"
+#include "runtime/Startup.h"
 
 inline void LoadRealStartWindowOnce() {
   static bool loaded = false;

@@ -91,6 +91,31 @@ TEST_F(KitControls, LabelShowsItsTextAsWindowText) {
   EXPECT_EQ(label->GetProperty(0).text, Text("安装位置:"));
 }
 
+// The records say: no tab stop (flags bit 2, which the run time applies) and the standard
+// pointer (the mouse-pointer bytes are zero), the arrow over the kit's own windows; the folder
+// box keeps the system edit control's own.
+TEST_F(KitControls, ControlsTakeTabStopAndPointerFromTheirRecords) {
+  const struct {
+    uint16_t classNumber;
+    RECT rect;
+    bool kitWindow;
+  } rows[] = {{1, {0, 0, 48, 48}, true},
+              {2, {160, 64, 256, 96}, true},
+              {3, {2, 32, 66, 58}, true},
+              {14, {67, 32, 379, 58}, false}};
+  const HCURSOR arrow = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  for (const auto& row : rows) {
+    Control* control = Build(row.classNumber, 0x16010030 + row.classNumber, row.rect,
+                             ClassDataWriter().Text("x").Font("宋体", 12).Bytes());
+    ASSERT_NE(control, nullptr) << row.classNumber;
+    HWND hwnd = control->Window();
+    EXPECT_FALSE(GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_TABSTOP) << row.classNumber;
+    if (row.kitWindow) {
+      EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(hwnd, GCLP_HCURSOR)), arrow) << row.classNumber;
+    }
+  }
+}
+
 // What a paste would put in.
 void PutOnClipboard(HWND owner, const wchar_t* text) {
   size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);

@@ -25,7 +25,7 @@ TEST(KitImages, SkinImagesAndIconDecodeWithTheirTransparency) {
 
 TEST(KitText, ConvertsWithCodePage936WhateverTheAnsiCodePage) {
   EXPECT_EQ(kit::Wide("Vorrel安装"), L"Vorrel\u5B89\u88C5");
-  EXPECT_EQ(kit::Narrow(L"\u5B89\u88C5"), Text("安装"));
+  EXPECT_EQ(FromWide(L"\u5B89\u88C5", kCodePageGbk), Text("安装"));
   EXPECT_TRUE(kit::Wide(static_cast<const char*>(nullptr)).empty());
 }
 

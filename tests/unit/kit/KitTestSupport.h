@@ -13,6 +13,10 @@
 
 namespace kittest {
 
+// The two form windows of the kit tests' program (tests/unit/kit/TestProgram.cpp).
+inline constexpr uint32_t kFirstFormWindow = 0x52010001;
+inline constexpr uint32_t kSecondFormWindow = 0x52010002;
+
 // The bytes of a file in resources/images/, read through Wine's Z: drive.
 inline std::vector<uint8_t> ResourceImage(const char* name) {
   std::string path = __FILE__;

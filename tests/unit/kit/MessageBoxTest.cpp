@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "KitTestSupport.h"
+#include "runtime/Controls.h"
+#include "runtime/Lifecycle.h"
+#include "runtime/Startup.h"
 
 namespace {
 
@@ -15,6 +18,7 @@ namespace {
 struct Seen {
   std::wstring title;
   std::vector<std::wstring> texts;  // children in creation order
+  int enabledForms = 0;             // of the program's form windows, while the box was open
 };
 Seen g_seen;
 int g_action = 0;  // 0 Enter, 1 click the second button, 2 quit then Esc
@@ -46,6 +50,9 @@ void CALLBACK Act(HWND, UINT, UINT_PTR id, DWORD) {
   g_seen = {};
   g_seen.title = kittest::WindowText(box);
   EnumChildWindows(box, Collect, 0);
+  HWND forms[4];
+  const int formCount = LoadedFormWindows(forms, 4);
+  for (int i = 0; i < formCount; ++i) g_seen.enabledForms += IsWindowEnabled(forms[i]) ? 1 : 0;
   if (g_action == 0) PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
   if (g_action == 1) {
     HWND first = FindWindowExW(box, nullptr, L"VorrelKitButton", nullptr);
@@ -97,6 +104,35 @@ TEST(KitMessageBox, WithoutButtonsShowsOneAndEscapeReturnsZeroKeepingTheQuit) {
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 7u);
+}
+
+// The program's two form windows, built once per test process.
+void LoadFormWindows(HWND* first, HWND* second) {
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    InitializeRuntime();
+    LoadStartWindow(kittest::kFirstFormWindow);
+    LoadStartWindow(kittest::kSecondFormWindow);
+  }
+  HWND forms[2] = {};
+  ASSERT_EQ(LoadedFormWindows(forms, 2), 2);
+  *first = forms[0];
+  *second = forms[1];
+}
+
+TEST(KitMessageBox, DisablesTheFormWindowsAndGivesEachItsFormerStateBack) {
+  HWND first = nullptr, second = nullptr;
+  LoadFormWindows(&first, &second);
+  ASSERT_NE(second, nullptr);
+  EnableWindow(first, TRUE);
+  EnableWindow(second, FALSE);  // disabled before the box opens
+  MessageBoxArgs args;
+  EXPECT_EQ(Show(0, args), 1);
+  EXPECT_EQ(g_seen.enabledForms, 0) << "a form window took input under the box";
+  EXPECT_TRUE(IsWindowEnabled(first));
+  EXPECT_FALSE(IsWindowEnabled(second)) << "the box enabled a window that was disabled before it opened";
+  EnableWindow(second, TRUE);
 }
 
 }  // namespace

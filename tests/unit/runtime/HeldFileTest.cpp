@@ -7,9 +7,10 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "TestFiles.h"
-#include "runtime/SystemCommands.h"
+#include "runtime/FileCommands.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(HeldFile, CannotBeDeletedOrRenamedUntilReleased) {
   EXPECT_EQ(ReadWholeFile(path), kContent);
 
   // A moved holder keeps the hold; the one moved from holds nothing.
-  HeldFile taken = static_cast<HeldFile&&>(held);
+  HeldFile taken = std::move(held);
   EXPECT_FALSE(held.IsHeld());
   EXPECT_TRUE(taken.IsHeld());
   EXPECT_FALSE(DeleteFileA(path.c_str()));
@@ -89,7 +90,7 @@ TEST(HeldFile, CannotBeDeletedOrRenamedUntilReleased) {
 
 TEST(HeldFile, ReplacesAnEarlierLongerFileWithExactlyTheBytes) {
   const std::string path = PathOf("vorrel-held-replace.bin");
-  ASSERT_TRUE(WriteBytesToFile(path.c_str(), {View("an earlier and much longer content of the file")}));
+  ASSERT_TRUE(WriteWholeFile(path, "an earlier and much longer content of the file"));
   WriteBytesToHeldFile(path.c_str(), View(kContent)).Release();
   EXPECT_EQ(ReadWholeFile(path), kContent);
   DeleteFileA(path.c_str());
@@ -103,7 +104,7 @@ TEST(HeldFile, NothingIsHeldWhenTheFileCannotBeWritten) {
 
   // Open elsewhere, even only for reading: what is there stays as it was.
   const std::string busy = PathOf("vorrel-held-busy.bin");
-  ASSERT_TRUE(WriteBytesToFile(busy.c_str(), {View("planted")}));
+  ASSERT_TRUE(WriteWholeFile(busy, "planted"));
   HANDLE reader = CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   EXPECT_FALSE(WriteBytesToHeldFile(busy.c_str(), View(kContent)).IsHeld());

@@ -32,7 +32,6 @@ TEST(FatalError, ShowsTheErrorBoxAndEndsWithMinusOne) {
       {"event-unknown-window", FatalText("未找到引发事件的窗口")},
       {"event-unknown-control", FatalText("未找到引发事件的窗口组件")},
       {"event-from-silent-class", FatalText("引发事件的窗口组件无效")},
-      {"fatal-with-code", "运行时出错!\r\n\r\n错误代码：42\r\n\r\n错误信息：消息\r\n"},
   };
   std::vector<ChildRun> runs;
   for (const auto& c : cases) runs.push_back({c.name});
@@ -103,6 +102,29 @@ TEST(MessageLoop, QuitIsPostedOnlyOnceTheLoopWasEnteredAndAnEmptyLoopReturnsAtOn
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
+// The standard library's error hooks of the shipped program: each ends on the fatal path with
+// a message that says what went wrong.
+TEST(FatalError, StandardLibraryHooksEachShowTheirOwnMessage) {
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  const std::string child = FolderOf(self) + "\\runtime_hooks_child.exe";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"pure-virtual", FatalText("纯虚函数调用")},
+      {"out-of-range", FatalText("下标越界")},
+      {"out-of-memory", FatalText("内存不足")},
+  };
+  std::vector<ChildRun> runs;
+  for (const auto& c : cases) runs.push_back({c.name, "", child});
+  std::vector<ChildOutcome> outcomes = RunChildCases(runs);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(outcomes[i].exitCode, kFatalExit) << cases[i].name;
+    EXPECT_EQ(outcomes[i].boxText, cases[i].text) << cases[i].name;
+  }
+}
 
 // The child starts in the temporary folder and reports where the start-up moved it.
 TEST(StartUp, CurrentDirectoryIsTheExecutablesFolder) {

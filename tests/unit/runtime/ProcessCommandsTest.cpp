@@ -1,6 +1,7 @@
 #include "runtime/ProcessCommands.h"
 
 #include "TestFiles.h"
+#include "runtime/MessagePumps.h"
 
 #include <windows.h>
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltControls.h"
 #include "runtime/Controls.h"
 #include "runtime/TestProgram.h"
 

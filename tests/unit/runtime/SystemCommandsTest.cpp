@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/PathText.h"
+#include "runtime/MessagePumps.h"
 #include "runtime/SystemCommands.h"
 
 namespace {
@@ -23,22 +24,6 @@ class RegistryTest : public ::testing::Test {
   void SetUp() override { RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey); }
   void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, kTestKey); }
 };
-
-std::string TempPath(const char* name) {
-  char temp[MAX_PATH];
-  GetTempPathA(MAX_PATH, temp);
-  return std::string(temp) + name;
-}
-
-std::string ReadAll(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  char buffer[256];
-  DWORD read = 0;
-  ReadFile(h, buffer, sizeof buffer, &read, nullptr);
-  CloseHandle(h);
-  return std::string(buffer, read);
-}
 
 ByteSpan View(const char* s) { return {reinterpret_cast<const uint8_t*>(s), strlen(s)}; }
 
@@ -97,34 +82,12 @@ TEST_F(RegistryTest, IntegerAndBytesTakeTheirTypes) {
   EXPECT_EQ(size, 2u);
 }
 
-TEST(WriteBytesToFile, WritesBlocksInOrderAndReplacesOldContents) {
-  std::string path = TempPath("vorrel-write-bytes-test.bin");
-  ASSERT_TRUE(WriteBytesToFile(path.c_str(), {View("a much longer old content")}));
-  EXPECT_TRUE(WriteBytesToFile(path.c_str(), {View("PK"), View(""), View("\x03\x04")}));
-  EXPECT_EQ(ReadAll(path), "PK\x03\x04");
-  DeleteFileA(path.c_str());
-}
-
-TEST(WriteBytesToFile, FailsWithoutCreatingAnything) {
-  EXPECT_FALSE(WriteBytesToFile(Text(), {View("x")}));
-  EXPECT_FALSE(WriteBytesToFile(TempPath("no-such-folder-vorrel\\f.bin").c_str(), {View("x")}));
-  std::string busy = TempPath("vorrel-write-bytes-busy.bin");
-  HANDLE held = CreateFileA(busy.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(WriteBytesToFile(busy.c_str(), {View("x")}));
-  CloseHandle(held);
-  DeleteFileA(busy.c_str());
-}
-
-TEST(GetStandardFolder, EndsInBackslashOrIsEmpty) {
-  for (int32_t number : {1, 3, 8, 9, 10, 11}) {
-    Text folder = GetStandardFolder(number);
-    EXPECT_TRUE(EndsWithBackslash(folder)) << number;
-  }
+TEST(GetStandardFolder, ElevenIsTheTemporaryFolderAndNoOtherNumberNamesOne) {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   EXPECT_STREQ(GetStandardFolder(11).c_str(), temp);
-  for (int32_t number : {0, 12, -1}) EXPECT_TRUE(GetStandardFolder(number).IsEmpty()) << number;
+  EXPECT_TRUE(EndsWithBackslash(GetStandardFolder(11)));
+  for (int32_t number : {-1, 0, 1, 3, 9, 10, 12}) EXPECT_TRUE(GetStandardFolder(number).IsEmpty()) << number;
 }
 
 TEST(ProcessPendingEvents, DispatchesWaitingMessagesAndLeavesQuitQueued) {

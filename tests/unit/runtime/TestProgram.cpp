@@ -8,12 +8,15 @@
 #include <cstring>
 #include <vector>
 
+#include "BuiltControls.h"
 #include "TestFiles.h"
 #include "base/Fatal.h"
 #include "runtime/Controls.h"
 #include "runtime/Lifecycle.h"
+#include "runtime/MessagePumps.h"
 #include "runtime/Program.h"
 #include "runtime/Properties.h"
+#include "runtime/Startup.h"
 #include "support/FormBuilder.h"
 
 namespace {
@@ -136,9 +139,9 @@ bool OleAlive() {
 void OnProgramEnding() { Note(std::string("libraries(ole=") + (OleAlive() ? "1" : "0") + ") "); }
 
 const ControlClass kClasses[] = {
-    {1, "TestBox", false, true, [] { return std::unique_ptr<Control>(new TestControl(true)); }},
-    {2, "Silent", true, false, [] { return std::unique_ptr<Control>(new TestControl(false)); }},
-    {3, "Failing", false, true, [] { return std::unique_ptr<Control>(new FailingControl); }},
+    {1, false, true, [] { return std::unique_ptr<Control>(new TestControl(true)); }},
+    {2, true, false, [] { return std::unique_ptr<Control>(new TestControl(false)); }},
+    {3, false, true, [] { return std::unique_ptr<Control>(new FailingControl); }},
 };
 const SupportLibrary kTestLibrary = {2, kClasses, 3, [](NotificationEntry e) { notify = e; }, &OnProgramEnding};
 const SupportLibrary* const kLibraries[] = {&kTestLibrary};
@@ -328,11 +331,6 @@ const NamedCase kCases[] = {
        EventNotice n = Notice(kTestWindow, kSilent);
        DispatchEvent(n);
        return 0;
-     }},
-    {"fatal-with-code",
-     []() -> int {
-       EnsureTestWindow();
-       FatalErrorWithCode(42, "消息");
      }},
     {"fatal-box-look",
      []() -> int {

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "BuiltControls.h"
 #include "runtime/Controls.h"
 #include "runtime/Lifecycle.h"
 #include "runtime/Program.h"
+#include "runtime/Startup.h"
 #include "support/FormBuilder.h"
 #include "zip/ZipComponent.h"
 #include "zip/ZipTestSupport.h"
